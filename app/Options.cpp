@@ -1,0 +1,56 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+namespace App {
+
+std::string DefaultDataDir() {
+  if (const char* dir = std::getenv("TALVRIX_DATA_DIR"); dir && *dir) return dir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    return (std::filesystem::path(xdg) / "talvrix").string();
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return (std::filesystem::path(home) / ".local/share/talvrix").string();
+  }
+  return ".talvrix";
+}
+
+std::string DefaultAssetsDir() {
+  std::error_code ec;
+  if (std::filesystem::is_directory(TALVRIX_ASSETS_DIR, ec)) return TALVRIX_ASSETS_DIR;
+  return TALVRIX_INSTALLED_ASSETS_DIR;
+}
+
+int ParseCommandLine(int argc, char** argv, Options& o) {
+  CLI::App cli{"Talvrix: run, collect bullets, load five guns and shoot through the wall."};
+  cli.add_flag("--headless", o.headless, "Run without a window or audio device, on a fixed clock");
+  cli.add_flag("--autoplay", o.autoplay, "Let the autopilot play");
+  cli.add_option("--levels", o.levels, "Levels to play with --autoplay")->check(CLI::Range(1, 100000));
+  cli.add_option("--frames", o.frames, "Stop after this many frames (0: no limit)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--seed", o.seed, "Seed of every random draw");
+  cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress and event records");
+  cli.add_option("--assets", o.assetsDir, "Content folder to play or check")
+      ->check(CLI::ExistingDirectory);
+  cli.add_flag("--offline", o.offline, "Behave as if the phone had no internet connection");
+  cli.add_option("--ads", o.ads, "Rewarded video behaviour")
+      ->check(CLI::IsMember({"ok", "none", "fail", "close-early", "reward-after-close"}));
+  cli.add_option("--screenshot", o.screenshot, "Write a screenshot (with --frames) and exit");
+  cli.add_flag("--fps", o.fps, "Show the frame-rate readout");
+  cli.add_flag("--dump-prefs", o.dumpPrefs, "Print every saved value and exit");
+  cli.add_flag("--check-content", o.checkContent, "Validate every authored document and exit");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  if (o.assetsDir.empty()) o.assetsDir = DefaultAssetsDir();
+  return -1;
+}
+
+}  // namespace App

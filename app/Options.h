@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace App {
+
+/// What the command line asked for.
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  bool offline = false;
+  bool fps = false;
+  bool dumpPrefs = false;
+  bool checkContent = false;
+  int levels = 1;
+  int frames = 0;
+  std::uint64_t seed = 1;
+  std::string dataDir;
+  std::string assetsDir;
+  std::string ads = "ok";
+  std::string screenshot;
+};
+
+/// The default user data folder: $TALVRIX_DATA_DIR, else $XDG_DATA_HOME/talvrix, else
+/// ~/.local/share/talvrix.
+std::string DefaultDataDir();
+/// The built-in content folder: the source tree's when it exists, else the installed one.
+std::string DefaultAssetsDir();
+
+/// Parses argv; returns the exit code to stop with, or -1 to go on.
+int ParseCommandLine(int argc, char** argv, Options& options);
+
+/// Runs the program as the options say; returns the exit status.
+int Run(const Options& options);
+
+}  // namespace App

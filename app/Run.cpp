@@ -1,0 +1,73 @@
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace App {
+namespace {
+
+const char* KindName(Engine::PrefsStore::Kind kind) {
+  switch (kind) {
+    case Engine::PrefsStore::Kind::Int:
+      return "int";
+    case Engine::PrefsStore::Kind::Float:
+      return "float";
+    case Engine::PrefsStore::Kind::String:
+      return "string";
+  }
+  return "?";
+}
+
+std::string PrefsPath(const Options& o) { return (std::filesystem::path(o.dataDir) / "prefs.db").string(); }
+
+bool EnsureDataDir(const Options& o) {
+  std::error_code ec;
+  std::filesystem::create_directories(o.dataDir, ec);
+  if (ec) {
+    std::cerr << "talvrix: cannot create the data folder " << o.dataDir << ": " << ec.message()
+              << "\n";
+    return false;
+  }
+  return true;
+}
+
+int DumpPrefs(const Options& o) {
+  std::error_code ec;
+  if (!std::filesystem::exists(PrefsPath(o), ec)) {
+    std::cerr << "talvrix: no saved progress in " << o.dataDir << "\n";
+    return 1;
+  }
+  const Engine::PrefsStore store(PrefsPath(o));
+  for (const auto& e : store.Dump()) {
+    std::cout << e.key << '\t' << KindName(e.kind) << '\t' << e.value << '\n';
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+  if (o.dumpPrefs) return DumpPrefs(o);
+  if (o.checkContent) return 0;
+  if (!EnsureDataDir(o)) return 1;
+
+  Engine::WorldOptions wo;
+  wo.prefsPath = PrefsPath(o);
+  wo.seed = o.seed;
+  wo.assetsDir = o.assetsDir;
+  Engine::World world(std::move(wo));
+  world.GetPlatform().ForceReachability(o.offline ? std::optional<bool>(false) : std::nullopt);
+  const int frames = o.frames > 0 ? o.frames : 600;
+  world.RunFrames(frames);
+  Engine::Log::Info("ran {} frames headless ({:.2f} s of game time)", world.GetTime().frameCount,
+                    world.GetTime().time);
+  world.Quit();
+  return 0;
+}
+
+}  // namespace App

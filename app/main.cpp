@@ -1,0 +1,7 @@
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+  App::Options options;
+  if (const int code = App::ParseCommandLine(argc, argv, options); code >= 0) return code;
+  return App::Run(options);
+}

@@ -1,0 +1,58 @@
+#include "engine/core/Log.h"
+
+#include <string>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace Engine::Log {
+namespace {
+
+struct State {
+  int warnings = 0;
+  int errors = 0;
+  std::string last;
+  std::shared_ptr<spdlog::logger> logger;
+
+  State() {
+    logger = spdlog::stderr_color_st("talvrix");
+    logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    logger->set_level(spdlog::level::info);
+  }
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+spdlog::level::level_enum ToSpd(Level level) {
+  switch (level) {
+    case Level::Debug:
+      return spdlog::level::debug;
+    case Level::Info:
+      return spdlog::level::info;
+    case Level::Warning:
+      return spdlog::level::warn;
+    case Level::Error:
+      return spdlog::level::err;
+  }
+  return spdlog::level::info;
+}
+
+}  // namespace
+
+void Write(Level level, std::string_view message) {
+  State& s = S();
+  if (level == Level::Warning) ++s.warnings;
+  if (level == Level::Error) ++s.errors;
+  if (level >= Level::Warning) s.last.assign(message);
+  s.logger->log(ToSpd(level), "{}", message);
+}
+
+int WarningCount() noexcept { return S().warnings; }
+int ErrorCount() noexcept { return S().errors; }
+std::string_view LastProblem() noexcept { return S().last; }
+void SetPrintLevel(Level level) { S().logger->set_level(ToSpd(level)); }
+
+}  // namespace Engine::Log

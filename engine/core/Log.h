@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace Engine::Log {
+
+enum class Level { Debug, Info, Warning, Error };
+
+void Write(Level level, std::string_view message);
+
+/// Lines written at warning or error level since the process started (tests read them).
+int WarningCount() noexcept;
+int ErrorCount() noexcept;
+/// The last warning or error line written.
+std::string_view LastProblem() noexcept;
+/// Lower bound of what is printed; everything is still counted.
+void SetPrintLevel(Level level);
+
+template <typename... A>
+void Debug(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
+}
+template <typename... A>
+void Info(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Info, fmt::format(f, std::forward<A>(a)...));
+}
+template <typename... A>
+void Warning(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Warning, fmt::format(f, std::forward<A>(a)...));
+}
+template <typename... A>
+void Error(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Error, fmt::format(f, std::forward<A>(a)...));
+}
+
+}  // namespace Engine::Log

@@ -1,0 +1,196 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+
+glm::quat QuatFromEuler(glm::vec3 degrees) {
+  const glm::vec3 r = glm::radians(degrees);
+  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return qy * qx * qz;
+}
+
+glm::vec3 EulerFromQuat(glm::quat q) {
+  // Rotation matrix of qy * qx * qz; row 1, column 2 holds -sin(x).
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y = 0.0f;
+  float z = 0.0f;
+  if (std::abs(sx) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    // Gimbal lock: put the whole turn into y.
+    y = std::atan2(-m[0][2], m[0][0]);
+  }
+  auto wrap = [](float radians) {
+    float d = glm::degrees(radians);
+    d = std::fmod(d, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    if (d >= 359.9999f) d = 0.0f;
+    return d;
+  };
+  return {wrap(x), wrap(y), wrap(z)};
+}
+
+void Transform::MarkDirty() noexcept {
+  ++version_;
+  if (dirty_) {
+    // Children of a dirty transform are already dirty, but their versions still move on so
+    // that cached bounds notice the change.
+    for (Transform* child : children_) child->MarkDirty();
+    return;
+  }
+  dirty_ = true;
+  for (Transform* child : children_) child->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+  local = glm::scale(local, localScale_);
+  if (parent_) {
+    world_ = parent_->LocalToWorld() * local;
+    worldRotation_ = parent_->Rotation() * localRotation_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(glm::vec3 p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(glm::quat q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(glm::vec3 s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+  UpdateWorld();
+  return world_;
+}
+
+glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+
+void Transform::SetPosition(glm::vec3 p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+glm::quat Transform::Rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+
+void Transform::SetRotation(glm::quat q) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+}
+
+glm::vec3 Transform::LossyScale() const {
+  return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+  return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+  return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::DetachFromParent() noexcept {
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_ = nullptr;
+  } else {
+    GetGameObject().GetWorld().RemoveRoot(*this);
+  }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ && parent != nullptr) return;
+  if (parent && (parent == this || parent->IsChildOf(*this))) {
+    Log::Warning("SetParent: '{}' cannot become a child of its own descendant '{}'", Name(),
+                 parent->Name());
+    return;
+  }
+  if (!parent && !parent_) return;
+  const glm::vec3 worldPos = Position();
+  const glm::quat worldRot = Rotation();
+  const glm::vec3 worldScale = LossyScale();
+  DetachFromParent();
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    GetGameObject().GetWorld().AddRoot(*this);
+  }
+  if (worldPositionStays) {
+    if (parent_) {
+      localPosition_ = parent_->InverseTransformPoint(worldPos);
+      localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * worldRot);
+      const glm::vec3 ps = parent_->LossyScale();
+      auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+      localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                     safeDiv(worldScale.z, ps.z)};
+    } else {
+      localPosition_ = worldPos;
+      localRotation_ = worldRot;
+      localScale_ = worldScale;
+    }
+  }
+  MarkDirty();
+  GetGameObject().OnParentChanged();
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+  for (Transform* child : children_) {
+    if (child->Name() == childName) return child;
+  }
+  return nullptr;
+}
+
+int Transform::SiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : GetGameObject().GetWorld().Roots();
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto& list = parent_ ? parent_->children_ : GetGameObject().GetWorld().MutableRoots();
+  auto it = std::find(list.begin(), list.end(), this);
+  list.erase(it);
+  const int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + clamped, this);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const noexcept {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+Transform& Transform::Root() noexcept {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+}  // namespace Engine

@@ -1,0 +1,7 @@
+#include "engine/physics/TriggerSystem.h"
+
+namespace Engine {
+
+void TriggerSystem::Step() {}
+
+}  // namespace Engine

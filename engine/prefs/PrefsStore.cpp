@@ -1,0 +1,8 @@
+#include "engine/prefs/PrefsStore.h"
+
+namespace Engine {
+
+PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {}
+void PrefsStore::Checkpoint() {}
+
+}  // namespace Engine

@@ -1,0 +1,411 @@
+#include "engine/routine/Routine.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+namespace {
+
+// Coroutine frames come from size classes with intrusive free lists: a routine started every
+// shot must not touch the heap once the game has warmed up.
+class FramePool {
+ public:
+  static constexpr std::array<std::size_t, 6> CLASSES = {128, 256, 512, 1024, 2048, 4096};
+
+  void* Allocate(std::size_t size) {
+    const int c = ClassOf(size);
+    if (c < 0) return ::operator new(size);
+    if (free_[c] == nullptr) Grow(c);
+    Node* node = free_[c];
+    free_[c] = node->next;
+    return node;
+  }
+
+  void Release(void* p, std::size_t size) noexcept {
+    const int c = ClassOf(size);
+    if (c < 0) {
+      ::operator delete(p);
+      return;
+    }
+    auto* node = static_cast<Node*>(p);
+    node->next = free_[c];
+    free_[c] = node;
+  }
+
+ private:
+  struct Node {
+    Node* next;
+  };
+
+  static int ClassOf(std::size_t size) noexcept {
+    for (std::size_t i = 0; i < CLASSES.size(); ++i) {
+      if (size <= CLASSES[i]) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  void Grow(int c) {
+    constexpr std::size_t PER_CHUNK = 32;
+    const std::size_t size = CLASSES[static_cast<std::size_t>(c)];
+    auto chunk = std::make_unique<std::byte[]>(size * PER_CHUNK);
+    for (std::size_t i = 0; i < PER_CHUNK; ++i) {
+      auto* node = reinterpret_cast<Node*>(chunk.get() + i * size);
+      node->next = free_[c];
+      free_[c] = node;
+    }
+    chunks_.push_back(std::move(chunk));
+  }
+
+  std::array<Node*, CLASSES.size()> free_ = {};
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+};
+
+FramePool& Frames() {
+  static FramePool pool;
+  return pool;
+}
+
+constexpr double EPSILON = 1e-6;
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return Frames().Allocate(size); }
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  Frames().Release(p, size);
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+  Log::Error("a routine threw an exception and was stopped");
+}
+
+void Routine::promise_type::Awaiter::await_suspend(std::coroutine_handle<>) const noexcept {
+  switch (kind) {
+    case 0:
+      promise->scheduler->WaitSeconds(promise->slot, value, false);
+      break;
+    case 1:
+      promise->scheduler->WaitSeconds(promise->slot, value, true);
+      break;
+    case 2:
+      promise->scheduler->WaitFrame(promise->slot);
+      break;
+    default:
+      promise->scheduler->WaitEndOfFrame(promise->slot);
+      break;
+  }
+}
+
+void Routine::promise_type::UntilAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+  promise->scheduler->WaitUntil(promise->slot, std::move(condition));
+}
+
+void Routine::promise_type::JoinAwaiter::await_suspend(std::coroutine_handle<>) const noexcept {
+  promise->scheduler->WaitRoutine(promise->slot, target);
+}
+
+Routine::promise_type::JoinAwaiter Routine::promise_type::await_transform(Routine child) {
+  return {scheduler->StartChild(slot, std::move(child)), this};
+}
+
+bool RoutineHandle::IsRunning() const {
+  return World::HasCurrent() && World::Current().Routines().IsRunning(*this);
+}
+
+RoutineScheduler::RoutineScheduler() {
+  records_.reserve(256);
+  active_.reserve(256);
+  scratch_.reserve(256);
+}
+
+RoutineScheduler::~RoutineScheduler() { StopAll(); }
+
+std::uint32_t RoutineScheduler::Allocate() {
+  std::uint32_t slot = 0;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(records_.size());
+    records_.emplace_back();
+  }
+  Record& r = records_[slot];
+  r.generation = nextGeneration_++;
+  if (nextGeneration_ == 0) nextGeneration_ = 1;
+  r.waiter = UINT32_MAX;
+  r.parent = UINT32_MAX;
+  r.wait = Wait::None;
+  r.running = false;
+  r.stopRequested = false;
+  r.inline_ = false;
+  r.condition.Reset();
+  return slot;
+}
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, std::string_view name) {
+  GameObject& go = owner.GetGameObject();
+  if (!go.ActiveInHierarchy() || owner.IsDestroyed()) {
+    Log::Warning("StartCoroutine{}{}: '{}' is inactive, the routine was not started",
+                 name.empty() ? "" : " ", name, go.Name());
+    return {};
+  }
+  auto handle = routine.Release();
+  if (!handle) return {};
+  const std::uint32_t slot = Allocate();
+  Record& r = records_[slot];
+  r.handle = handle;
+  r.owner = &owner;
+  r.ownerObject = &go;
+  r.name.assign(name);
+  handle.promise().scheduler = this;
+  handle.promise().slot = slot;
+  const RoutineHandle result(slot, r.generation);
+  active_.push_back(slot);
+  Resume(slot);
+  return result;
+}
+
+RoutineHandle RoutineScheduler::StartChild(std::uint32_t parentSlot, Routine child) {
+  auto handle = child.Release();
+  if (!handle) return {};
+  const std::uint32_t slot = Allocate();
+  Record& r = records_[slot];
+  const Record& parent = records_[parentSlot];
+  r.handle = handle;
+  r.owner = parent.owner;
+  r.ownerObject = parent.ownerObject;
+  r.parent = parentSlot;
+  r.inline_ = true;
+  r.name.clear();
+  handle.promise().scheduler = this;
+  handle.promise().slot = slot;
+  const RoutineHandle result(slot, r.generation);
+  active_.push_back(slot);
+  Resume(slot);
+  return result;
+}
+
+void RoutineScheduler::Resume(std::uint32_t slot) {
+  auto handle = records_[slot].handle;
+  records_[slot].running = true;
+  records_[slot].wait = Wait::None;
+  handle.resume();
+  // The vector may have grown while the routine ran; index again.
+  Record& r = records_[slot];
+  r.running = false;
+  if (handle.done()) {
+    Finish(slot, true);
+  } else if (r.stopRequested) {
+    Finish(slot, false);
+  }
+}
+
+void RoutineScheduler::Finish(std::uint32_t slot, bool completed) {
+  Record& r = records_[slot];
+  auto handle = std::exchange(r.handle, nullptr);
+  const std::uint32_t waiter = r.waiter;
+  const std::uint32_t generation = r.generation;
+  r.generation = 0;
+  r.condition.Reset();
+  r.owner = nullptr;
+  r.ownerObject = nullptr;
+  handle.destroy();
+  active_.erase(std::find(active_.begin(), active_.end(), slot));
+  free_.push_back(slot);
+  // A routine awaited inline dies with the routine that awaited it.
+  for (std::size_t i = 0; i < active_.size();) {
+    Record& child = records_[active_[i]];
+    if (child.inline_ && child.parent == slot && !child.stopRequested) {
+      if (child.running) {
+        child.stopRequested = true;
+      } else {
+        Finish(active_[i], false);
+        i = 0;
+        continue;
+      }
+    }
+    ++i;
+  }
+  if (completed && waiter != UINT32_MAX) {
+    const Record& w = records_[waiter];
+    if (w.handle && w.wait == Wait::Join && w.join == RoutineHandle(slot, generation) && !w.running) {
+      Resume(waiter);
+    }
+  }
+}
+
+void RoutineScheduler::Fail(std::uint32_t slot) noexcept { records_[slot].stopRequested = true; }
+
+bool RoutineScheduler::IsRunning(const RoutineHandle& h) const noexcept {
+  return h.Generation() != 0 && h.Slot() < records_.size() &&
+         records_[h.Slot()].generation == h.Generation() && records_[h.Slot()].handle;
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& h) {
+  if (!IsRunning(h)) return;
+  Record& r = records_[h.Slot()];
+  if (r.running) {
+    r.stopRequested = true;
+    return;
+  }
+  Finish(h.Slot(), false);
+}
+
+void RoutineScheduler::StopAll() {
+  while (!active_.empty()) {
+    const std::uint32_t slot = active_.back();
+    if (records_[slot].running) {
+      // Only reached when a running routine stops everything: it ends at its next await.
+      records_[slot].stopRequested = true;
+      bool othersLeft = false;
+      for (std::uint32_t s : active_) othersLeft = othersLeft || !records_[s].running;
+      if (!othersLeft) return;
+      std::rotate(active_.begin(), active_.end() - 1, active_.end());
+      continue;
+    }
+    Finish(slot, false);
+  }
+}
+
+void RoutineScheduler::StopNamed(const Component& owner, std::string_view name) {
+  for (std::size_t i = 0; i < active_.size(); ++i) {
+    Record& r = records_[active_[i]];
+    if (r.owner == &owner && r.name == name && !r.inline_) r.stopRequested = true;
+  }
+  for (std::size_t i = 0; i < active_.size();) {
+    const std::uint32_t s = active_[i];
+    if (records_[s].stopRequested && !records_[s].running) {
+      Finish(s, false);
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void RoutineScheduler::StopAllOf(const Component& owner) {
+  for (std::uint32_t s : active_) {
+    if (records_[s].owner == &owner) records_[s].stopRequested = true;
+  }
+  for (std::size_t i = 0; i < active_.size();) {
+    const std::uint32_t s = active_[i];
+    if (records_[s].stopRequested && !records_[s].running) {
+      Finish(s, false);
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void RoutineScheduler::StopAllOf(const GameObject& owner) {
+  for (std::uint32_t s : active_) {
+    if (records_[s].ownerObject == &owner) records_[s].stopRequested = true;
+  }
+  for (std::size_t i = 0; i < active_.size();) {
+    const std::uint32_t s = active_[i];
+    if (records_[s].stopRequested && !records_[s].running) {
+      Finish(s, false);
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void RoutineScheduler::WaitSeconds(std::uint32_t slot, double seconds, bool real) {
+  const World::TimeState& t = World::Current().GetTime();
+  Record& r = records_[slot];
+  r.wait = real ? Wait::Real : Wait::Scaled;
+  r.frame = t.frameCount;
+  r.until = (real ? t.unscaledTime : t.time) + seconds;
+}
+
+void RoutineScheduler::WaitFrame(std::uint32_t slot) {
+  Record& r = records_[slot];
+  r.wait = Wait::Frame;
+  r.frame = World::Current().GetTime().frameCount;
+}
+
+void RoutineScheduler::WaitEndOfFrame(std::uint32_t slot) {
+  Record& r = records_[slot];
+  r.wait = Wait::EndOfFrame;
+  const std::int64_t frame = World::Current().GetTime().frameCount;
+  r.frame = inEndOfFramePhase_ ? frame : frame - 1;
+}
+
+void RoutineScheduler::WaitUntil(std::uint32_t slot, Callback<bool()> condition) {
+  Record& r = records_[slot];
+  r.wait = Wait::Condition;
+  r.frame = World::Current().GetTime().frameCount;
+  r.condition = std::move(condition);
+}
+
+void RoutineScheduler::WaitRoutine(std::uint32_t slot, RoutineHandle target) {
+  Record& r = records_[slot];
+  r.wait = Wait::Join;
+  r.join = target;
+  r.frame = World::Current().GetTime().frameCount;
+  if (IsRunning(target)) records_[target.Slot()].waiter = slot;
+}
+
+bool RoutineScheduler::Ready(const Record& r) const {
+  const World::TimeState& t = World::Current().GetTime();
+  switch (r.wait) {
+    case Wait::Scaled:
+      return t.frameCount > r.frame && t.time + EPSILON >= r.until;
+    case Wait::Real:
+      return t.frameCount > r.frame && t.unscaledTime + EPSILON >= r.until;
+    case Wait::Frame:
+      return t.frameCount > r.frame;
+    case Wait::Condition:
+      return t.frameCount > r.frame && r.condition();
+    case Wait::Join:
+      return !IsRunning(r.join);
+    case Wait::None:
+    case Wait::EndOfFrame:
+      return false;
+  }
+  return false;
+}
+
+void RoutineScheduler::ResumeWaiting() {
+  scratch_.assign(active_.begin(), active_.end());
+  for (const std::uint32_t slot : scratch_) {
+    const Record& r = records_[slot];
+    if (!r.handle || r.running || r.stopRequested) continue;
+    if (Ready(r)) Resume(slot);
+  }
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+  inEndOfFramePhase_ = true;
+  const std::int64_t frame = World::Current().GetTime().frameCount;
+  scratch_.assign(active_.begin(), active_.end());
+  for (const std::uint32_t slot : scratch_) {
+    const Record& r = records_[slot];
+    if (!r.handle || r.running || r.wait != Wait::EndOfFrame || r.frame >= frame) continue;
+    Resume(slot);
+  }
+  inEndOfFramePhase_ = false;
+}
+
+// Component's routine calls live here, beside the scheduler they forward to.
+RoutineHandle Component::StartCoroutine(Routine routine, std::string_view name) {
+  return GetGameObject().GetWorld().Routines().Start(*this, std::move(routine), name);
+}
+void Component::StopCoroutine(const RoutineHandle& handle) {
+  GetGameObject().GetWorld().Routines().Stop(handle);
+}
+void Component::StopCoroutine(std::string_view name) {
+  GetGameObject().GetWorld().Routines().StopNamed(*this, name);
+}
+void Component::StopAllCoroutines() { GetGameObject().GetWorld().Routines().StopAllOf(*this); }
+
+}  // namespace Engine

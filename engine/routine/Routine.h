@@ -1,0 +1,191 @@
+#pragma once
+
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Callback.h"
+
+namespace Engine {
+
+class Component;
+class GameObject;
+class RoutineScheduler;
+
+/// Identifies a started routine; stays valid (and reads as not running) after it ends.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  RoutineHandle(std::uint32_t slot, std::uint32_t generation) : slot_(slot), generation_(generation) {}
+  [[nodiscard]] bool IsRunning() const;
+  [[nodiscard]] bool IsValid() const noexcept { return generation_ != 0; }
+  [[nodiscard]] std::uint32_t Slot() const noexcept { return slot_; }
+  [[nodiscard]] std::uint32_t Generation() const noexcept { return generation_; }
+  friend bool operator==(const RoutineHandle&, const RoutineHandle&) = default;
+
+ private:
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
+};
+
+/// Awaitables of a routine. Scaled waits stand still while the time scale is 0.
+struct Seconds {
+  float seconds;  ///< seconds of scaled game time
+};
+struct RealSeconds {
+  float seconds;  ///< seconds of real time
+};
+struct NextFrame {};
+/// Resumes after this frame has been rendered (the same frame when awaited before that).
+struct EndOfFrame {};
+/// Resumes in the first routine phase in which the condition holds (tested once per frame).
+struct Until {
+  Callback<bool()> condition;
+};
+
+/// A timed routine: a C++20 coroutine started on a component with `StartCoroutine`. Its first
+/// step runs at once; it then resumes at frame boundaries as its awaits say. Awaiting another
+/// Routine starts it on the same component and resumes when it ends; awaiting a RoutineHandle
+/// waits for that routine to end.
+class Routine {
+ public:
+  struct promise_type {
+    RoutineScheduler* scheduler = nullptr;
+    std::uint32_t slot = 0;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
+    Routine get_return_object() noexcept {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+
+    struct Awaiter {
+      int kind;
+      double value;
+      promise_type* promise;
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<>) const noexcept;
+      void await_resume() const noexcept {}
+    };
+    Awaiter await_transform(Seconds s) noexcept { return {0, s.seconds, this}; }
+    Awaiter await_transform(RealSeconds s) noexcept { return {1, s.seconds, this}; }
+    Awaiter await_transform(NextFrame) noexcept { return {2, 0.0, this}; }
+    Awaiter await_transform(EndOfFrame) noexcept { return {3, 0.0, this}; }
+    struct UntilAwaiter {
+      Callback<bool()> condition;
+      promise_type* promise;
+      bool await_ready() const { return condition(); }
+      void await_suspend(std::coroutine_handle<>) noexcept;
+      void await_resume() const noexcept {}
+    };
+    UntilAwaiter await_transform(Until u) noexcept { return {std::move(u.condition), this}; }
+    struct JoinAwaiter {
+      RoutineHandle target;
+      promise_type* promise;
+      bool await_ready() const { return !target.IsRunning(); }
+      void await_suspend(std::coroutine_handle<>) const noexcept;
+      void await_resume() const noexcept {}
+    };
+    JoinAwaiter await_transform(RoutineHandle h) noexcept { return {h, this}; }
+    JoinAwaiter await_transform(Routine child);
+  };
+
+  Routine() = default;
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Routine& operator=(Routine&& other) noexcept {
+    if (this != &other) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  [[nodiscard]] std::coroutine_handle<promise_type> Release() noexcept {
+    return std::exchange(handle_, nullptr);
+  }
+
+ private:
+  explicit Routine(std::coroutine_handle<promise_type> h) noexcept : handle_(h) {}
+  std::coroutine_handle<promise_type> handle_;
+};
+
+/// Runs the routines of one World.
+class RoutineScheduler {
+ public:
+  RoutineScheduler();
+  ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+  /// Starts `routine` on `owner` and runs its first step; an inactive owner is refused.
+  RoutineHandle Start(Component& owner, Routine routine, std::string_view name = {});
+  void Stop(const RoutineHandle& handle);
+  void StopNamed(const Component& owner, std::string_view name);
+  void StopAllOf(const Component& owner);
+  void StopAllOf(const GameObject& owner);
+  void StopAll();
+  [[nodiscard]] bool IsRunning(const RoutineHandle& handle) const noexcept;
+  [[nodiscard]] std::size_t RunningCount() const noexcept { return active_.size(); }
+
+  /// Frame phase after Update: routines waiting on time, a frame, a condition or a routine.
+  void ResumeWaiting();
+  /// Frame phase after rendering.
+  void ResumeEndOfFrame();
+
+  // Used by the awaiters.
+  void WaitSeconds(std::uint32_t slot, double seconds, bool real);
+  void WaitFrame(std::uint32_t slot);
+  void WaitEndOfFrame(std::uint32_t slot);
+  void WaitUntil(std::uint32_t slot, Callback<bool()> condition);
+  void WaitRoutine(std::uint32_t slot, RoutineHandle target);
+  RoutineHandle StartChild(std::uint32_t parentSlot, Routine child);
+  void Fail(std::uint32_t slot) noexcept;
+
+ private:
+  enum class Wait : std::uint8_t { None, Scaled, Real, Frame, EndOfFrame, Condition, Join };
+  struct Record {
+    std::coroutine_handle<Routine::promise_type> handle;
+    const Component* owner = nullptr;
+    const GameObject* ownerObject = nullptr;
+    std::uint32_t generation = 0;
+    std::uint32_t waiter = UINT32_MAX;
+    std::uint32_t parent = UINT32_MAX;
+    Wait wait = Wait::None;
+    bool running = false;
+    bool stopRequested = false;
+    bool inline_ = false;
+    std::int64_t frame = 0;
+    double until = 0.0;
+    RoutineHandle join;
+    Callback<bool()> condition;
+    std::string name;
+  };
+
+  std::uint32_t Allocate();
+  void Resume(std::uint32_t slot);
+  void Finish(std::uint32_t slot, bool completed);
+  bool Ready(const Record& r) const;
+
+  std::vector<Record> records_;
+  std::vector<std::uint32_t> free_;
+  std::vector<std::uint32_t> active_;
+  std::vector<std::uint32_t> scratch_;
+  std::uint32_t nextGeneration_ = 1;
+  bool inEndOfFramePhase_ = false;
+};
+
+}  // namespace Engine
