@@ -1,0 +1,46 @@
+#include "engine/render/Animator.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
+namespace Engine {
+
+void Animator::AddTransition(std::string trigger, std::string toState, std::string fromState) {
+  transitions.push_back({std::move(trigger), std::move(toState), std::move(fromState)});
+}
+
+void Animator::Awake() {
+  if (state_.empty()) state_ = defaultState;
+}
+
+void Animator::SetTrigger(std::string_view trigger) {
+  lastTrigger_.assign(trigger);
+  auto it = std::find_if(counts_.begin(), counts_.end(), [&](auto& c) { return c.first == trigger; });
+  if (it == counts_.end()) {
+    counts_.emplace_back(std::string(trigger), 1);
+  } else {
+    ++it->second;
+  }
+  if (state_.empty()) state_ = defaultState;
+  for (const Transition& t : transitions) {
+    if (t.trigger == trigger && (t.fromState.empty() || t.fromState == state_)) {
+      state_ = t.toState;
+      stateTime_ = 0.0f;
+      return;
+    }
+  }
+}
+
+void Animator::ResetTrigger(std::string_view /*trigger*/) {
+  // Triggers are consumed when set; nothing stays pending to reset.
+}
+
+int Animator::TriggerCount(std::string_view trigger) const {
+  auto it = std::find_if(counts_.begin(), counts_.end(), [&](auto& c) { return c.first == trigger; });
+  return it == counts_.end() ? 0 : it->second;
+}
+
+void Animator::Update() { stateTime_ += Time::deltaTime(); }
+
+}  // namespace Engine

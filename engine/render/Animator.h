@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace Engine {
+
+/// A small state machine driven by named triggers: each transition moves to a named state when
+/// its trigger is set (from any state, or from one state). The renderer poses the model by the
+/// current state and the seconds spent in it.
+class Animator : public Component {
+ public:
+  struct Transition {
+    std::string trigger;
+    std::string toState;
+    std::string fromState;  ///< empty: from any state
+  };
+
+  std::string defaultState = "Idle";
+  std::vector<Transition> transitions;
+
+  /// Adds a transition taken when `trigger` is set.
+  void AddTransition(std::string trigger, std::string toState, std::string fromState = {});
+  /// Sets a trigger: the first matching transition is taken at once. Unknown triggers are kept
+  /// for tests and change nothing.
+  void SetTrigger(std::string_view trigger);
+  void ResetTrigger(std::string_view trigger);
+
+  [[nodiscard]] const std::string& CurrentState() const noexcept { return state_; }
+  /// Seconds of scaled time since the current state began.
+  [[nodiscard]] float StateTime() const noexcept { return stateTime_; }
+  [[nodiscard]] const std::string& LastTrigger() const noexcept { return lastTrigger_; }
+  [[nodiscard]] int TriggerCount(std::string_view trigger) const;
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  std::string state_;
+  std::string lastTrigger_;
+  float stateTime_ = 0.0f;
+  std::vector<std::pair<std::string, int>> counts_;
+};
+
+}  // namespace Engine
