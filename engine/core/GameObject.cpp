@@ -4,8 +4,11 @@
 
 namespace Engine {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
-  auto transform = std::make_unique<Transform>();
+GameObject::GameObject(World& world, std::string name)
+    : GameObject(world, std::move(name), std::make_unique<Transform>()) {}
+
+GameObject::GameObject(World& world, std::string name, std::unique_ptr<Transform> transform)
+    : world_(&world), name_(std::move(name)) {
   transform->gameObject_ = this;
   transform->awoken_ = true;
   transform->started_ = true;

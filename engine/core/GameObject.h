@@ -18,6 +18,8 @@ class World;
 class GameObject final : public Object {
  public:
   GameObject(World& world, std::string name);
+  /// An object whose transform is `transform` (a RectTransform for UI objects).
+  GameObject(World& world, std::string name, std::unique_ptr<Transform> transform);
   ~GameObject() override;
 
   [[nodiscard]] World& GetWorld() const noexcept { return *world_; }

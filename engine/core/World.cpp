@@ -57,7 +57,11 @@ World& World::Current() {
 bool World::HasCurrent() noexcept { return g_current != nullptr; }
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  return Adopt(std::make_unique<GameObject>(*this, std::move(name)), parent);
+}
+
+GameObject& World::Adopt(std::unique_ptr<GameObject> owned, Transform* parent) {
+  objects_.push_back(std::move(owned));
   GameObject& go = *objects_.back();
   if (Building()) {
     go.building_ = true;

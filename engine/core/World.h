@@ -55,6 +55,14 @@ class World {
 
   /// A new active root object with only a Transform.
   GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+  /// A new active object whose transform is a `TransformT` (a RectTransform for UI objects).
+  template <typename TransformT>
+  TransformT& CreateGameObjectWith(std::string name, Transform* parent = nullptr) {
+    auto transform = std::make_unique<TransformT>();
+    TransformT& t = *transform;
+    Adopt(std::make_unique<GameObject>(*this, std::move(name), std::move(transform)), parent);
+    return t;
+  }
   /// Marks an object (with its subtree) or a component for destruction at the end of the frame.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
@@ -137,6 +145,7 @@ class World {
   [[nodiscard]] bool Building() const noexcept { return buildDepth_ > 0; }
 
  private:
+  GameObject& Adopt(std::unique_ptr<GameObject> go, Transform* parent);
   void RunStarts();
   void RunFixedSteps();
   template <auto Method>
