@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Talvrix builds and runs with. Run as root or with sudo.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libepoxy-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
+  libspdlog-dev libfmt-dev libcli11-dev libstb-dev libtweeny-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+if [ "${1:-}" = "--ci" ]; then
+  packages+=(clang-format xvfb xauth mesa-utils libgl1-mesa-dri)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
