@@ -85,23 +85,6 @@ void Routine::promise_type::unhandled_exception() noexcept {
   Log::Error("a routine threw an exception and was stopped");
 }
 
-void Routine::promise_type::Awaiter::await_suspend(std::coroutine_handle<>) const noexcept {
-  switch (kind) {
-    case 0:
-      promise->scheduler->WaitSeconds(promise->slot, value, false);
-      break;
-    case 1:
-      promise->scheduler->WaitSeconds(promise->slot, value, true);
-      break;
-    case 2:
-      promise->scheduler->WaitFrame(promise->slot);
-      break;
-    default:
-      promise->scheduler->WaitEndOfFrame(promise->slot);
-      break;
-  }
-}
-
 void Routine::promise_type::UntilAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
   promise->scheduler->WaitUntil(promise->slot, std::move(condition));
 }
@@ -120,6 +103,7 @@ bool RoutineHandle::IsRunning() const {
 
 RoutineScheduler::RoutineScheduler() {
   records_.reserve(256);
+  cold_.reserve(256);
   active_.reserve(256);
   scratch_.reserve(256);
 }
@@ -134,17 +118,19 @@ std::uint32_t RoutineScheduler::Allocate() {
   } else {
     slot = static_cast<std::uint32_t>(records_.size());
     records_.emplace_back();
+    cold_.emplace_back();
   }
   Record& r = records_[slot];
-  r.generation = nextGeneration_++;
+  Cold& c = cold_[slot];
+  c.generation = nextGeneration_++;
   if (nextGeneration_ == 0) nextGeneration_ = 1;
-  r.waiter = UINT32_MAX;
-  r.parent = UINT32_MAX;
+  c.waiter = UINT32_MAX;
+  c.parent = UINT32_MAX;
+  c.condition.Reset();
   r.wait = Wait::None;
   r.running = false;
   r.stopRequested = false;
   r.inline_ = false;
-  r.condition.Reset();
   return slot;
 }
 
@@ -160,12 +146,13 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, std::st
   const std::uint32_t slot = Allocate();
   Record& r = records_[slot];
   r.handle = handle;
-  r.owner = &owner;
-  r.ownerObject = &go;
-  r.name.assign(name);
+  Cold& c = cold_[slot];
+  c.owner = &owner;
+  c.ownerObject = &go;
+  c.name.assign(name);
   handle.promise().scheduler = this;
   handle.promise().slot = slot;
-  const RoutineHandle result(slot, r.generation);
+  const RoutineHandle result(slot, c.generation);
   active_.push_back(slot);
   Resume(slot);
   return result;
@@ -176,16 +163,17 @@ RoutineHandle RoutineScheduler::StartChild(std::uint32_t parentSlot, Routine chi
   if (!handle) return {};
   const std::uint32_t slot = Allocate();
   Record& r = records_[slot];
-  const Record& parent = records_[parentSlot];
+  Cold& c = cold_[slot];
+  const Cold& parent = cold_[parentSlot];
   r.handle = handle;
-  r.owner = parent.owner;
-  r.ownerObject = parent.ownerObject;
-  r.parent = parentSlot;
+  c.owner = parent.owner;
+  c.ownerObject = parent.ownerObject;
+  c.parent = parentSlot;
   r.inline_ = true;
-  r.name.clear();
+  c.name.clear();
   handle.promise().scheduler = this;
   handle.promise().slot = slot;
-  const RoutineHandle result(slot, r.generation);
+  const RoutineHandle result(slot, c.generation);
   active_.push_back(slot);
   Resume(slot);
   return result;
@@ -209,19 +197,21 @@ void RoutineScheduler::Resume(std::uint32_t slot) {
 void RoutineScheduler::Finish(std::uint32_t slot, bool completed) {
   Record& r = records_[slot];
   auto handle = std::exchange(r.handle, nullptr);
-  const std::uint32_t waiter = r.waiter;
-  const std::uint32_t generation = r.generation;
-  r.generation = 0;
-  r.condition.Reset();
-  r.owner = nullptr;
-  r.ownerObject = nullptr;
+  Cold& c = cold_[slot];
+  const std::uint32_t waiter = c.waiter;
+  const std::uint32_t generation = c.generation;
+  c.generation = 0;
+  c.condition.Reset();
+  c.owner = nullptr;
+  c.ownerObject = nullptr;
   handle.destroy();
-  active_.erase(std::find(active_.begin(), active_.end(), slot));
+  // Searched from the back: routines that end are most often the young ones.
+  active_.erase(std::find(active_.rbegin(), active_.rend(), slot).base() - 1);
   free_.push_back(slot);
   // A routine awaited inline dies with the routine that awaited it.
   for (std::size_t i = 0; i < active_.size();) {
     Record& child = records_[active_[i]];
-    if (child.inline_ && child.parent == slot && !child.stopRequested) {
+    if (child.inline_ && cold_[active_[i]].parent == slot && !child.stopRequested) {
       if (child.running) {
         child.stopRequested = true;
       } else {
@@ -234,7 +224,8 @@ void RoutineScheduler::Finish(std::uint32_t slot, bool completed) {
   }
   if (completed && waiter != UINT32_MAX) {
     const Record& w = records_[waiter];
-    if (w.handle && w.wait == Wait::Join && w.join == RoutineHandle(slot, generation) && !w.running) {
+    if (w.handle && w.wait == Wait::Join && cold_[waiter].join == RoutineHandle(slot, generation) &&
+        !w.running) {
       Resume(waiter);
     }
   }
@@ -244,7 +235,7 @@ void RoutineScheduler::Fail(std::uint32_t slot) noexcept { records_[slot].stopRe
 
 bool RoutineScheduler::IsRunning(const RoutineHandle& h) const noexcept {
   return h.Generation() != 0 && h.Slot() < records_.size() &&
-         records_[h.Slot()].generation == h.Generation() && records_[h.Slot()].handle;
+         cold_[h.Slot()].generation == h.Generation() && records_[h.Slot()].handle;
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& h) {
@@ -276,7 +267,8 @@ void RoutineScheduler::StopAll() {
 void RoutineScheduler::StopNamed(const Component& owner, std::string_view name) {
   for (std::size_t i = 0; i < active_.size(); ++i) {
     Record& r = records_[active_[i]];
-    if (r.owner == &owner && r.name == name && !r.inline_) r.stopRequested = true;
+    const Cold& c = cold_[active_[i]];
+    if (c.owner == &owner && c.name == name && !r.inline_) r.stopRequested = true;
   }
   for (std::size_t i = 0; i < active_.size();) {
     const std::uint32_t s = active_[i];
@@ -291,7 +283,7 @@ void RoutineScheduler::StopNamed(const Component& owner, std::string_view name) 
 
 void RoutineScheduler::StopAllOf(const Component& owner) {
   for (std::uint32_t s : active_) {
-    if (records_[s].owner == &owner) records_[s].stopRequested = true;
+    if (cold_[s].owner == &owner) records_[s].stopRequested = true;
   }
   for (std::size_t i = 0; i < active_.size();) {
     const std::uint32_t s = active_[i];
@@ -306,7 +298,7 @@ void RoutineScheduler::StopAllOf(const Component& owner) {
 
 void RoutineScheduler::StopAllOf(const GameObject& owner) {
   for (std::uint32_t s : active_) {
-    if (records_[s].ownerObject == &owner) records_[s].stopRequested = true;
+    if (cold_[s].ownerObject == &owner) records_[s].stopRequested = true;
   }
   for (std::size_t i = 0; i < active_.size();) {
     const std::uint32_t s = active_[i];
@@ -319,55 +311,42 @@ void RoutineScheduler::StopAllOf(const GameObject& owner) {
   }
 }
 
-void RoutineScheduler::WaitSeconds(std::uint32_t slot, double seconds, bool real) {
-  const World::TimeState& t = World::Current().GetTime();
-  Record& r = records_[slot];
-  r.wait = real ? Wait::Real : Wait::Scaled;
-  r.frame = t.frameCount;
-  r.until = (real ? t.unscaledTime : t.time) + seconds;
-}
-
-void RoutineScheduler::WaitFrame(std::uint32_t slot) {
-  Record& r = records_[slot];
-  r.wait = Wait::Frame;
-  r.frame = World::Current().GetTime().frameCount;
-}
-
 void RoutineScheduler::WaitEndOfFrame(std::uint32_t slot) {
   Record& r = records_[slot];
   r.wait = Wait::EndOfFrame;
-  const std::int64_t frame = World::Current().GetTime().frameCount;
+  const std::int64_t frame = *frameCount_;
   r.frame = inEndOfFramePhase_ ? frame : frame - 1;
 }
 
 void RoutineScheduler::WaitUntil(std::uint32_t slot, Callback<bool()> condition) {
   Record& r = records_[slot];
   r.wait = Wait::Condition;
-  r.frame = World::Current().GetTime().frameCount;
-  r.condition = std::move(condition);
+  r.frame = *frameCount_;
+  cold_[slot].condition = std::move(condition);
 }
 
 void RoutineScheduler::WaitRoutine(std::uint32_t slot, RoutineHandle target) {
   Record& r = records_[slot];
   r.wait = Wait::Join;
-  r.join = target;
-  r.frame = World::Current().GetTime().frameCount;
-  if (IsRunning(target)) records_[target.Slot()].waiter = slot;
+  cold_[slot].join = target;
+  r.frame = *frameCount_;
+  if (IsRunning(target)) cold_[target.Slot()].waiter = slot;
 }
 
-bool RoutineScheduler::Ready(const Record& r) const {
-  const World::TimeState& t = World::Current().GetTime();
+bool RoutineScheduler::Ready(std::uint32_t slot) const {
+  const Record& r = records_[slot];
+  const std::int64_t frame = *frameCount_;
   switch (r.wait) {
     case Wait::Scaled:
-      return t.frameCount > r.frame && t.time + EPSILON >= r.until;
+      return frame > r.frame && *scaledTime_ + EPSILON >= r.until;
     case Wait::Real:
-      return t.frameCount > r.frame && t.unscaledTime + EPSILON >= r.until;
+      return frame > r.frame && *unscaledTime_ + EPSILON >= r.until;
     case Wait::Frame:
-      return t.frameCount > r.frame;
+      return frame > r.frame;
     case Wait::Condition:
-      return t.frameCount > r.frame && r.condition();
+      return frame > r.frame && cold_[slot].condition();
     case Wait::Join:
-      return !IsRunning(r.join);
+      return !IsRunning(cold_[slot].join);
     case Wait::None:
     case Wait::EndOfFrame:
       return false;
@@ -380,13 +359,13 @@ void RoutineScheduler::ResumeWaiting() {
   for (const std::uint32_t slot : scratch_) {
     const Record& r = records_[slot];
     if (!r.handle || r.running || r.stopRequested) continue;
-    if (Ready(r)) Resume(slot);
+    if (Ready(slot)) Resume(slot);
   }
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
   inEndOfFramePhase_ = true;
-  const std::int64_t frame = World::Current().GetTime().frameCount;
+  const std::int64_t frame = *frameCount_;
   scratch_.assign(active_.begin(), active_.end());
   for (const std::uint32_t slot : scratch_) {
     const Record& r = records_[slot];

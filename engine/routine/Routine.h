@@ -73,7 +73,7 @@ class Routine {
       double value;
       promise_type* promise;
       bool await_ready() const noexcept { return false; }
-      void await_suspend(std::coroutine_handle<>) const noexcept;
+      inline void await_suspend(std::coroutine_handle<>) const noexcept;
       void await_resume() const noexcept {}
     };
     Awaiter await_transform(Seconds s) noexcept { return {0, s.seconds, this}; }
@@ -146,9 +146,26 @@ class RoutineScheduler {
   /// Frame phase after rendering.
   void ResumeEndOfFrame();
 
+  /// Where the frame's clock values live (the World's time state); set once by the World.
+  void BindClock(const std::int64_t* frameCount, const double* scaledTime,
+                 const double* unscaledTime) noexcept {
+    frameCount_ = frameCount;
+    scaledTime_ = scaledTime;
+    unscaledTime_ = unscaledTime;
+  }
+
   // Used by the awaiters.
-  void WaitSeconds(std::uint32_t slot, double seconds, bool real);
-  void WaitFrame(std::uint32_t slot);
+  void WaitSeconds(std::uint32_t slot, double seconds, bool real) noexcept {
+    Record& r = records_[slot];
+    r.wait = real ? Wait::Real : Wait::Scaled;
+    r.frame = *frameCount_;
+    r.until = (real ? *unscaledTime_ : *scaledTime_) + seconds;
+  }
+  void WaitFrame(std::uint32_t slot) noexcept {
+    Record& r = records_[slot];
+    r.wait = Wait::Frame;
+    r.frame = *frameCount_;
+  }
   void WaitEndOfFrame(std::uint32_t slot);
   void WaitUntil(std::uint32_t slot, Callback<bool()> condition);
   void WaitRoutine(std::uint32_t slot, RoutineHandle target);
@@ -157,19 +174,23 @@ class RoutineScheduler {
 
  private:
   enum class Wait : std::uint8_t { None, Scaled, Real, Frame, EndOfFrame, Condition, Join };
+  // What the resume loop reads every frame, kept small and contiguous.
   struct Record {
     std::coroutine_handle<Routine::promise_type> handle;
+    std::int64_t frame = 0;
+    double until = 0.0;
+    Wait wait = Wait::None;
+    bool running = false;
+    bool stopRequested = false;
+    bool inline_ = false;
+  };
+  // The rest, touched when routines start, stop or are looked up.
+  struct Cold {
     const Component* owner = nullptr;
     const GameObject* ownerObject = nullptr;
     std::uint32_t generation = 0;
     std::uint32_t waiter = UINT32_MAX;
     std::uint32_t parent = UINT32_MAX;
-    Wait wait = Wait::None;
-    bool running = false;
-    bool stopRequested = false;
-    bool inline_ = false;
-    std::int64_t frame = 0;
-    double until = 0.0;
     RoutineHandle join;
     Callback<bool()> condition;
     std::string name;
@@ -178,14 +199,37 @@ class RoutineScheduler {
   std::uint32_t Allocate();
   void Resume(std::uint32_t slot);
   void Finish(std::uint32_t slot, bool completed);
-  bool Ready(const Record& r) const;
+  bool Ready(std::uint32_t slot) const;
 
   std::vector<Record> records_;
+  std::vector<Cold> cold_;
   std::vector<std::uint32_t> free_;
   std::vector<std::uint32_t> active_;
   std::vector<std::uint32_t> scratch_;
   std::uint32_t nextGeneration_ = 1;
   bool inEndOfFramePhase_ = false;
+  static constexpr std::int64_t NO_FRAME = 0;
+  static constexpr double NO_TIME = 0.0;
+  const std::int64_t* frameCount_ = &NO_FRAME;
+  const double* scaledTime_ = &NO_TIME;
+  const double* unscaledTime_ = &NO_TIME;
 };
+
+inline void Routine::promise_type::Awaiter::await_suspend(std::coroutine_handle<>) const noexcept {
+  switch (kind) {
+    case 0:
+      promise->scheduler->WaitSeconds(promise->slot, value, false);
+      break;
+    case 1:
+      promise->scheduler->WaitSeconds(promise->slot, value, true);
+      break;
+    case 2:
+      promise->scheduler->WaitFrame(promise->slot);
+      break;
+    default:
+      promise->scheduler->WaitEndOfFrame(promise->slot);
+      break;
+  }
+}
 
 }  // namespace Engine
