@@ -30,6 +30,7 @@ World::World(WorldOptions options)
   ++g_generation;
   g_current = this;
   routines_ = std::make_unique<RoutineScheduler>();
+  routines_->BindClock(&time_.frameCount, &time_.time, &time_.unscaledTime);
   tweens_ = std::make_unique<TweenManager>();
   triggers_ = std::make_unique<TriggerSystem>();
   input_ = std::make_unique<InputState>();
