@@ -1,0 +1,263 @@
+// What the store keeps when the game is killed, what it does with a damaged file, and how a
+// refused write shows.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+
+using Engine::PrefsStore;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// SQLite's own full check, on a connection of its own.
+std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string verdict = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
+    verdict = sqlite3_step(statement) == SQLITE_ROW
+                  ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
+                  : sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return verdict;
+}
+
+TEST(PrefsStore, ValuesSetRightBeforeAKillSurvive) {
+  const std::string path = TestSupport::ScratchDir("prefs-kill") + "/prefs.db";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PrefsStore store(path);
+    for (int i = 0; i < 200; ++i)
+      store.SetInt("coins", i);
+    store.SetFloat("volume", 0.3f);
+    store.SetString("name", "Ada\n'x'");
+    store.SetInt("level", 17);
+    raise(SIGKILL);  // no destructor, no close, no checkpoint
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  // The values sit only in the write-ahead log, as a crash leaves them.
+  EXPECT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+
+  {
+    const PrefsStore store(path);
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    EXPECT_EQ(store.GetInt("coins", -1), 199);
+    EXPECT_EQ(store.GetFloat("volume"), 0.3f);
+    EXPECT_EQ(store.GetString("name"), "Ada\n'x'");
+    EXPECT_EQ(store.GetInt("level"), 17);
+  }
+  EXPECT_EQ(IntegrityCheck(path), "ok");
+}
+
+// Killed from outside at an arbitrary moment, every write the child had reported done is there.
+TEST(PrefsStore, KillAtAnyMomentKeepsEveryFinishedWrite) {
+  const std::string path = TestSupport::ScratchDir("prefs-kill-any") + "/prefs.db";
+  int pipeEnds[2] = {-1, -1};
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeEnds[0]);
+    PrefsStore store(path);
+    const std::string filler(3000, 'f');  // a few pages a write, so the log grows and wraps
+    for (std::int32_t i = 1;; ++i) {
+      store.SetString(fmt::format("blob{}", i % 16), filler);
+      store.SetInt("counter", i);
+      if (write(pipeEnds[1], &i, sizeof i) != sizeof i) _exit(4);
+    }
+  }
+  close(pipeEnds[1]);
+  std::int32_t acknowledged = 0;
+  std::int32_t next = 0;
+  while (acknowledged < 1500 && read(pipeEnds[0], &next, sizeof next) == sizeof next) {
+    acknowledged = next;
+  }
+  kill(child, SIGKILL);
+  while (read(pipeEnds[0], &next, sizeof next) == sizeof next)
+    acknowledged = next;
+  close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_GE(acknowledged, 1500);
+
+  {
+    const PrefsStore store(path);
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    EXPECT_GE(store.GetInt("counter"), acknowledged);
+    EXPECT_EQ(store.GetString("blob1").size(), 3000u);
+  }
+  EXPECT_EQ(IntegrityCheck(path), "ok");
+}
+
+// A real database of a few dozen pages, closed cleanly.
+std::string RealDatabaseBytes(const std::string& dir) {
+  const std::string path = dir + "/real.db";
+  {
+    PrefsStore store(path);
+    for (int i = 0; i < 300; ++i)
+      store.SetString(fmt::format("key{}", i), std::string(200, 'v'));
+  }
+  return ReadFile(path);
+}
+
+TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
+  const std::string dir = TestSupport::ScratchDir("prefs-damaged");
+  const std::string real = RealDatabaseBytes(dir);
+  ASSERT_GT(real.size(), 16u * 4096u);
+  std::string garbage;
+  for (int i = 0; i < 500; ++i)
+    garbage += "this is no database\n";
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool staleWal;
+  };
+  const Case cases[] = {
+      {"garbage", garbage, false},
+      {"garbage-with-wal", garbage, true},
+      {"truncated", real.substr(0, real.size() / 2), false},
+      {"header-only", real.substr(0, 60), false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = fmt::format("{}/{}.db", dir, c.name);
+    WriteFile(path, c.bytes);
+    if (c.staleWal) WriteFile(path + "-wal", garbage);
+
+    const int errors = Engine::Log::ErrorCount();
+    {
+      PrefsStore store(path);
+      EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1) << c.name;
+      const std::string problem(Engine::Log::LastProblem());
+      const std::string& aside = store.SetAsidePath();
+      ASSERT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << c.name << ": " << aside;
+      EXPECT_NE(problem.find(path), std::string::npos) << problem;
+      EXPECT_NE(problem.find(aside), std::string::npos) << problem;
+      EXPECT_EQ(ReadFile(aside), c.bytes) << c.name;
+      if (c.staleWal) {
+        EXPECT_EQ(ReadFile(aside + "-wal"), garbage) << c.name;
+      }
+
+      EXPECT_FALSE(store.InMemory()) << c.name;
+      EXPECT_FALSE(store.HasKey("key1")) << c.name;
+      store.SetInt("fresh", 1);
+    }
+    const PrefsStore reopened(path);
+    EXPECT_TRUE(reopened.SetAsidePath().empty()) << c.name;
+    EXPECT_EQ(reopened.GetInt("fresh"), 1) << c.name;
+    EXPECT_EQ(IntegrityCheck(path), "ok") << c.name;
+  }
+}
+
+TEST(PrefsStore, EachSetAsideFileGetsItsOwnName) {
+  const std::string path = TestSupport::ScratchDir("prefs-damaged-twice") + "/prefs.db";
+  WriteFile(path, std::string(5000, 'a'));
+  std::string first;
+  {
+    const PrefsStore store(path);
+    first = store.SetAsidePath();
+  }
+  WriteFile(path, std::string(5000, 'b'));
+  const PrefsStore store(path);
+  const std::string second = store.SetAsidePath();
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_EQ(ReadFile(first), std::string(5000, 'a'));
+  EXPECT_EQ(ReadFile(second), std::string(5000, 'b'));
+}
+
+TEST(PrefsStore, UnusablePlaceFallsBackToMemory) {
+  const std::string dir = TestSupport::ScratchDir("prefs-no-place");
+  WriteFile(dir + "/file", "x");
+  const std::string path = dir + "/file/prefs.db";  // a folder that is a file: nothing can open
+  const int errors = Engine::Log::ErrorCount();
+  PrefsStore store(path);
+  EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+  const std::string problem(Engine::Log::LastProblem());
+  EXPECT_NE(problem.find(path), std::string::npos) << problem;
+  EXPECT_NE(problem.find("in memory"), std::string::npos) << problem;
+  EXPECT_TRUE(store.InMemory());
+  EXPECT_TRUE(store.SetAsidePath().empty());
+  store.SetInt("level", 4);
+  EXPECT_EQ(store.GetInt("level"), 4);
+  store.Checkpoint();
+}
+
+// Another program holding the write lock past the busy timeout: the write fails, loudly.
+TEST(PrefsStore, RefusedWriteIsLoggedWithTheKey) {
+  const std::string path = TestSupport::ScratchDir("prefs-locked") + "/prefs.db";
+  PrefsStore store(path);
+  store.SetInt("coins", 1);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const int errors = Engine::Log::ErrorCount();
+  store.SetInt("coins", 2);
+  EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+  const std::string problem(Engine::Log::LastProblem());
+  EXPECT_NE(problem.find("\"coins\""), std::string::npos) << problem;
+  EXPECT_NE(problem.find("locked"), std::string::npos) << problem;
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_EQ(store.GetInt("coins"), 1);
+  store.SetInt("coins", 3);
+  EXPECT_EQ(store.GetInt("coins"), 3);
+  EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+}
+
+// A database another program holds exclusively is left alone, not mistaken for a damaged one.
+TEST(PrefsStore, LockedDatabaseIsLeftUntouched) {
+  const std::string path = TestSupport::ScratchDir("prefs-held") + "/prefs.db";
+  { PrefsStore(path).SetInt("coins", 8); }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  {
+    const int errors = Engine::Log::ErrorCount();
+    PrefsStore store(path);
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+    EXPECT_NE(Engine::Log::LastProblem().find("untouched"), std::string_view::npos)
+        << Engine::Log::LastProblem();
+    EXPECT_TRUE(store.InMemory());
+    EXPECT_TRUE(store.SetAsidePath().empty());
+  }
+  sqlite3_close(other);
+  const PrefsStore store(path);
+  EXPECT_EQ(store.GetInt("coins"), 8);
+}
+
+}  // namespace
