@@ -1,6 +1,8 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,46 +37,67 @@ struct Sprite {
 /// Builds a fresh object tree under `parent` (null: at the root) and returns its root.
 using TemplateBuilder = std::function<GameObject&(World& world, Transform* parent)>;
 
+/// Makes the sprite of one path under the prefix it was registered for.
+using SpriteFactory = std::function<std::shared_ptr<const Sprite>(std::string_view path)>;
+
 class ResourceRegistry;
 
 /// The handle of an address load: done one frame after it was asked for; releasing it destroys
-/// the object it made. Copies share the load.
+/// the object it made. Copies share the load. Trivially copyable (a slot and a generation), so
+/// lambdas capturing it by value are safe in `co_await Until{...}` on GCC 12, which destroys such
+/// temporaries twice. Reads as invalid once released or once its World is gone.
 class LoadHandle {
  public:
   LoadHandle() = default;
-  [[nodiscard]] bool IsValid() const noexcept { return state_ != nullptr; }
+  /// False for a default handle, after Release (through any copy), and after its World ended.
+  [[nodiscard]] bool IsValid() const noexcept;
+  /// The load has completed (with an object, or with none when it failed).
   [[nodiscard]] bool IsDone() const noexcept;
   /// The instantiated object once done (none after release or when the address was unknown).
   [[nodiscard]] GameObject* Result() const noexcept;
-  /// Destroys the object it made; the handle is invalid afterwards.
+  /// Destroys the object it made (at the end of the frame) or cancels a load still pending; the
+  /// handle and its copies are invalid afterwards. Releasing again does nothing.
   void Release();
-
-  struct State;
 
  private:
   friend class ResourceRegistry;
-  explicit LoadHandle(std::shared_ptr<State> s) : state_(std::move(s)) {}
-  std::shared_ptr<State> state_;
+  LoadHandle(ResourceRegistry* registry, std::uint64_t world, std::uint32_t slot,
+             std::uint32_t generation) noexcept
+      : registry_(registry), world_(world), slot_(slot), generation_(generation) {}
+
+  ResourceRegistry* registry_ = nullptr;
+  std::uint64_t world_ = 0;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
 };
 
 /// Assets and templates by resource path, and screen and popup templates by address. Paths are
-/// the game's ("EnemyLevels/3", "Sounds/Shoot"); a text or data asset not registered is read from
-/// the content folder as `<path>.json` or `<path>.txt`.
+/// the game's ("EnemyLevels/3", "Sounds/Shoot"); a text asset not registered is read from the
+/// content folder as `<path>.json` or `<path>.txt`. Main thread only.
 class ResourceRegistry {
  public:
   explicit ResourceRegistry(std::string assetsDir);
   ~ResourceRegistry();
+  ResourceRegistry(const ResourceRegistry&) = delete;
+  ResourceRegistry& operator=(const ResourceRegistry&) = delete;
 
+  /// The content folder that unregistered text assets are read from; empty: none.
   [[nodiscard]] const std::string& AssetsDir() const noexcept { return assetsDir_; }
 
+  /// A path that may be looked up in the content folder: not empty, relative, no ".." segment,
+  /// no backslash.
+  [[nodiscard]] static bool IsContentPath(std::string_view path) noexcept;
+
+  /// Registers (or replaces) the builder of a template.
   void RegisterTemplate(std::string path, TemplateBuilder builder);
   [[nodiscard]] bool HasTemplate(std::string_view path) const;
-  /// A fresh copy of the template (Awake runs after the whole tree is built), or null with an
-  /// error naming the path when no template is registered under it.
+  /// A fresh copy of the template in the current World (Awake and OnEnable run after the whole
+  /// tree is built), or null with an error naming the path when no template is registered.
   GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
 
   void RegisterText(std::string path, std::string text);
-  /// The text asset, or null with an error naming the path.
+  /// The text asset (registered, else read once from the content folder and kept), or null with
+  /// an error naming the path. The pointer stays valid for the registry's life.
   const TextAsset* LoadText(std::string_view path);
 
   /// Data assets are typed records (the remote-config defaults, for instance).
@@ -82,62 +105,104 @@ class ResourceRegistry {
   void RegisterData(std::string path, T value) {
     data_[std::move(path)] = std::make_shared<std::any>(std::move(value));
   }
-  /// The data asset of type T, or null with an error naming the path.
+  /// The data asset of type T, or null with an error naming the path (missing, or another type).
   template <typename T>
   const T* LoadData(std::string_view path) {
     auto it = data_.find(path);
-    if (it != data_.end()) {
-      if (const T* v = std::any_cast<T>(it->second.get())) return v;
+    if (it == data_.end()) {
+      MissingAsset("data asset", path);
+      return nullptr;
     }
-    MissingAsset("data asset", path);
+    if (const T* v = std::any_cast<T>(it->second.get())) return v;
+    WrongDataType(path);
     return nullptr;
   }
 
   void RegisterSprite(std::string path, std::shared_ptr<const Sprite> sprite);
-  /// A sprite, or null with an error naming the path.
+  /// A sprite (registered, or made once by the factory of the longest matching prefix and kept),
+  /// or null with an error naming the path.
   std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
-  /// A sprite made by `make` the first time any of its paths under `prefix` is loaded.
-  void RegisterSpriteFactory(std::string prefix,
-                             std::function<std::shared_ptr<const Sprite>(std::string_view)> make);
+  /// Sprites under `prefix` ("GunIcons/") are made by `make` the first time each is loaded.
+  void RegisterSpriteFactory(std::string prefix, SpriteFactory make);
 
   void RegisterClip(std::string path, std::shared_ptr<const AudioClip> clip);
   /// An audio clip, or null with an error naming the path.
   std::shared_ptr<const AudioClip> LoadClip(std::string_view path);
 
-  /// Screen and popup templates by address.
+  /// Registers (or replaces) the builder of a screen or popup address.
   void RegisterAddress(std::string address, TemplateBuilder builder);
   [[nodiscard]] bool HasAddress(std::string_view address) const;
   /// Starts instantiating the address under `parent`; the object exists when the handle is done,
-  /// one frame later. An unknown address completes with no result and an error.
+  /// in the next frame's CompletePending. An unknown address, or a parent destroyed meanwhile,
+  /// completes with no result (an error, or a warning).
   LoadHandle InstantiateAsync(std::string_view address, Transform* parent = nullptr);
+  /// Address loads asked for and not completed yet (released ones included until the next frame).
+  [[nodiscard]] std::size_t PendingCount() const noexcept { return pending_.size(); }
+  /// Loads whose handles are still valid (done or pending, not released).
+  [[nodiscard]] std::size_t LiveLoadCount() const noexcept {
+    return loads_.size() - freeLoads_.size();
+  }
 
-  /// Completes the address loads that were asked for before this frame. Called by the World.
+  /// Completes the address loads that were asked for before this frame. Called by the World at
+  /// the start of each frame, after input.
   void CompletePending();
 
  private:
+  using SharedBuilder = std::shared_ptr<const TemplateBuilder>;
+
   void MissingAsset(std::string_view kind, std::string_view path) const;
+  void WrongDataType(std::string_view path) const;
+  friend class LoadHandle;
+  struct LoadSlot {
+    std::uint32_t generation = 1;
+    bool inUse = false;
+    bool done = false;
+    bool hadParent = false;
+    std::int64_t requestFrame = 0;
+    std::string address;
+    Ref<Transform> parent;
+    Ref<GameObject> result;
+  };
+  struct PendingLoad {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+  };
+
+  [[nodiscard]] LoadSlot* FindLoad(const LoadHandle& handle) noexcept;
+  void ReleaseLoad(const LoadHandle& handle);
+  void Complete(LoadSlot& load);
+  static GameObject* Build(World& world, const TemplateBuilder& builder, Transform* parent);
 
   std::string assetsDir_;
-  std::map<std::string, TemplateBuilder, std::less<>> templates_;
-  std::map<std::string, TemplateBuilder, std::less<>> addresses_;
+  // Builders and factories are shared so that one may register or replace entries (itself
+  // included) while it runs.
+  std::map<std::string, SharedBuilder, std::less<>> templates_;
+  std::map<std::string, SharedBuilder, std::less<>> addresses_;
   std::map<std::string, TextAsset, std::less<>> texts_;
   std::map<std::string, std::shared_ptr<std::any>, std::less<>> data_;
   std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
-  std::vector<std::pair<std::string, std::function<std::shared_ptr<const Sprite>(std::string_view)>>>
-      spriteFactories_;
+  std::vector<std::pair<std::string, std::shared_ptr<const SpriteFactory>>> spriteFactories_;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
-  std::vector<std::shared_ptr<LoadHandle::State>> pending_;
+  // A deque keeps slots in place while a builder asks for more loads mid-completion.
+  std::deque<LoadSlot> loads_;
+  std::vector<std::uint32_t> freeLoads_;
+  std::vector<PendingLoad> pending_;
+  std::vector<PendingLoad> completing_;
 };
 
 /// The current World's registry, as game code reaches it.
 class Resources {
  public:
+  [[nodiscard]] static ResourceRegistry& Registry();
   static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
+  static LoadHandle InstantiateAsync(std::string_view address, Transform* parent = nullptr);
   static const TextAsset* LoadText(std::string_view path);
   static std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
   static std::shared_ptr<const AudioClip> LoadClip(std::string_view path);
   template <typename T>
-  static const T* LoadData(std::string_view path);
+  static const T* LoadData(std::string_view path) {
+    return Registry().template LoadData<T>(path);
+  }
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,14 @@ struct NextFrame {};
 struct EndOfFrame {};
 /// Resumes in the first routine phase in which the condition holds (tested once per frame).
 struct Until {
+  template <typename F>
+    requires std::is_invocable_r_v<bool, F&>
+  Until(F f) : condition(std::move(f)) {  // NOLINT(google-explicit-constructor)
+    // g++ 12 destroys the temporaries of a co_await expression twice; a condition that owns
+    // nothing (pointers, references, plain values) is immune to that.
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "capture only pointers, references or plain values in an Until condition");
+  }
   Callback<bool()> condition;
 };
 

@@ -1,0 +1,138 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSynth.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+
+using Engine::AudioSource;
+using Engine::AudioSynth;
+
+constexpr int RATE = 44100;
+
+float Peak(const std::vector<float>& buffer) {
+  float peak = 0.0f;
+  for (const float s : buffer)
+    peak = std::max(peak, std::abs(s));
+  return peak;
+}
+
+AudioSource& MakeSource(TestSupport::HeadlessWorld& w, Engine::AudioClip clip) {
+  auto& source = w->CreateGameObject("Speaker").AddComponent<AudioSource>();
+  source.clip = std::make_shared<const Engine::AudioClip>(std::move(clip));
+  return source;
+}
+
+}  // namespace
+
+TEST(AudioSystem, MixIsHeardWhilePlayingAndSilentAfter) {
+  TestSupport::HeadlessWorld w;
+  AudioSource& source =
+      MakeSource(w, AudioSynth::MakeTone("Tone", 0.5f, 441.0f, Engine::Wave::Square, 0.5f));
+  std::vector<float> buffer(512, 1.0f);
+
+  w->Audio().Mix(buffer.data(), 512, RATE);
+  EXPECT_EQ(Peak(buffer), 0.0f);
+
+  source.Play();
+  w->Audio().Mix(buffer.data(), 512, RATE);
+  EXPECT_NEAR(Peak(buffer), 0.5f, 1e-5f);
+
+  source.volume = 0.5f;
+  w.RunFrames(1);  // settings reach the mixer at the frame's audio update
+  w->Audio().Mix(buffer.data(), 512, RATE);
+  EXPECT_NEAR(Peak(buffer), 0.25f, 1e-5f);
+
+  w.RunFor(0.5);
+  EXPECT_FALSE(source.IsPlaying());
+  w->Audio().Mix(buffer.data(), 512, RATE);
+  EXPECT_EQ(Peak(buffer), 0.0f);
+}
+
+TEST(AudioSystem, ListenerVolumePauseMuteAndClamping) {
+  TestSupport::HeadlessWorld w;
+  AudioSource& a =
+      MakeSource(w, AudioSynth::MakeTone("A", 1.0f, 441.0f, Engine::Wave::Square, 0.9f));
+  AudioSource& b =
+      MakeSource(w, AudioSynth::MakeTone("B", 1.0f, 441.0f, Engine::Wave::Square, 0.9f));
+  Engine::AudioSystem& audio = w->Audio();
+  a.Play();
+  b.Play();
+  std::vector<float> buffer(256, 0.0f);
+
+  audio.Mix(buffer.data(), 256, RATE);
+  EXPECT_EQ(Peak(buffer), 1.0f);  // 1.8 clamped
+
+  audio.SetListenerVolume(0.25f);
+  audio.Mix(buffer.data(), 256, RATE);
+  EXPECT_NEAR(Peak(buffer), 0.45f, 1e-5f);
+
+  b.mute = true;
+  w.RunFrames(1);
+  audio.Mix(buffer.data(), 256, RATE);
+  EXPECT_NEAR(Peak(buffer), 0.225f, 1e-5f);
+  EXPECT_TRUE(b.IsPlaying());
+
+  audio.SetPaused(true);
+  const float before = a.Time();
+  w.RunFor(2.0);
+  audio.Mix(buffer.data(), 256, RATE);
+  EXPECT_EQ(Peak(buffer), 0.0f);
+  EXPECT_EQ(a.Time(), before);
+  EXPECT_TRUE(a.IsPlaying());
+  audio.SetPaused(false);
+  w.RunFor(1.0);
+  EXPECT_FALSE(a.IsPlaying());
+}
+
+TEST(AudioSystem, MixResamplesAndFillsEveryChannel) {
+  TestSupport::HeadlessWorld w;
+  // A 22050 Hz ramp played into 44100 Hz stereo: every other output frame is interpolated.
+  Engine::AudioClip ramp{"Ramp", 22050, 1, {}};
+  for (int i = 0; i < 2205; ++i)
+    ramp.samples.push_back(static_cast<float>(i) / 4000.0f);
+  AudioSource& source = MakeSource(w, ramp);
+  source.Play();
+  std::vector<float> stereo(2 * 8, 0.0f);
+  w->Audio().Mix(stereo.data(), 8, RATE, 2);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NEAR(stereo[2 * i], i * 0.5f / 4000.0f, 1e-6f) << i;
+    EXPECT_EQ(stereo[2 * i], stereo[2 * i + 1]) << i;
+  }
+  // 0.1 s of clip is 4410 output frames, whatever the clip's own rate.
+  std::vector<float> rest(4410 - 8, 0.0f);
+  w->Audio().Mix(rest.data(), static_cast<int>(rest.size()) / 1, RATE);
+  EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST(AudioSystem, ADeviceIsTheOnlyClockOnceItDrivesMix) {
+  TestSupport::HeadlessWorld w;
+  AudioSource& source = MakeSource(w, AudioSynth::MakeTone("Tone", 0.5f, 440.0f));
+  w->Audio().SetDeviceDriven(true);
+  source.PlayDelayed(0.1f);
+  w.RunFor(1.0);
+  EXPECT_TRUE(source.IsPlaying());
+  EXPECT_EQ(source.Time(), 0.0f);
+
+  std::vector<float> buffer(4410, 0.0f);
+  w->Audio().Mix(buffer.data(), 4410, RATE);  // the delay
+  EXPECT_EQ(Peak(buffer), 0.0f);
+  w->Audio().Mix(buffer.data(), 4410, RATE);
+  EXPECT_GT(Peak(buffer), 0.4f);
+  EXPECT_NEAR(source.Time(), 0.1f, 1e-4f);
+  for (int i = 0; i < 4; ++i)
+    w->Audio().Mix(buffer.data(), 4410, RATE);
+  EXPECT_FALSE(source.IsPlaying());
+}
