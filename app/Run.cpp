@@ -2,6 +2,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/CheckContent.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -53,7 +54,7 @@ int DumpPrefs(const Options& o) {
 
 int Run(const Options& o) {
   if (o.dumpPrefs) return DumpPrefs(o);
-  if (o.checkContent) return 0;
+  if (o.checkContent) return CheckContent(o.assetsDir, std::cout, std::cerr);
   if (!EnsureDataDir(o)) return 1;
 
   Engine::WorldOptions wo;

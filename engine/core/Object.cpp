@@ -25,8 +25,10 @@ struct LifeBlockPool {
 };
 
 LifeBlockPool& Pool() {
-  static LifeBlockPool pool;
-  return pool;
+  // Never destroyed: handles held in class-wide values are released during static destruction,
+  // after a function-local pool would already be gone.
+  static auto* pool = new LifeBlockPool();
+  return *pool;
 }
 
 }  // namespace

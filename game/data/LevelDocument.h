@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/data/ConfigData.h"
+
+namespace DataCore {
+
+/// The limits a level document keeps, checked once when it is parsed. The pool sizes are those
+/// the track's pools offer after each top-up.
+class LevelDocument {
+ public:
+  /// Largest loose-bullet group: the track has one group pool per size 1 to this.
+  static constexpr int MAX_GROUP_SIZE = 6;
+  /// Groups of one size a level may place (each size's pool holds 10).
+  static constexpr int MAX_GROUPS_OF_ONE_SIZE = 10;
+  /// Sign-board lines a level may place (the board pool holds 20 boards, two per line).
+  static constexpr int MAX_SIGN_BOARD_LINES = 10;
+  /// Longest track, in lines.
+  static constexpr int MAX_TRACK_LINES = 60;
+  /// Largest "+N" of a sign board: all five magazines together hold 72 bullets.
+  static constexpr int MAX_BOARD_BULLETS = 72;
+  /// Largest enemy-level template number ("EnemyLevels/<n>").
+  static constexpr int MAX_ENEMY_LEVEL = 999;
+  /// Upper bound of the designer's counters (`totalAmmo`, `lineRoad`, ...), which no code reads.
+  static constexpr int MAX_COUNTER = 9999;
+  /// Faults listed before the rest are summed up in one line.
+  static constexpr int MAX_FAULTS_LISTED = 30;
+
+  /// Parses and validates the level document. On success fills `out` and returns true; on
+  /// failure leaves `out` empty and puts every fault in `error`, one per line ("line 3, column
+  /// 7: ..." for a syntax error, "level 12, member ammoRoad: ..." for a bad record).
+  static bool Load(std::string_view text, ConfigData& out, std::string& error);
+};
+
+/// The app's check before starting: LevelDocument::Load.
+inline bool LoadConfigData(std::string_view text, ConfigData& out, std::string& error) {
+  return LevelDocument::Load(text, out, error);
+}
+
+}  // namespace DataCore
