@@ -29,7 +29,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   CLI::App cli{"Talvrix: run, collect bullets, load five guns and shoot through the wall."};
   cli.add_flag("--headless", o.headless, "Run without a window or audio device, on a fixed clock");
   cli.add_flag("--autoplay", o.autoplay, "Let the autopilot play");
-  cli.add_option("--levels", o.levels, "Levels to play with --autoplay")->check(CLI::Range(1, 100000));
+  cli.add_option("--levels", o.levels, "Levels to play with --autoplay")
+      ->check(CLI::Range(1, 100000));
   cli.add_option("--frames", o.frames, "Stop after this many frames (0: no limit)")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", o.seed, "Seed of every random draw");

@@ -24,7 +24,9 @@ const char* KindName(Engine::PrefsStore::Kind kind) {
   return "?";
 }
 
-std::string PrefsPath(const Options& o) { return (std::filesystem::path(o.dataDir) / "prefs.db").string(); }
+std::string PrefsPath(const Options& o) {
+  return (std::filesystem::path(o.dataDir) / "prefs.db").string();
+}
 
 bool EnsureDataDir(const Options& o) {
   std::error_code ec;

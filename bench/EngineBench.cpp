@@ -39,8 +39,10 @@ class Spinner : public Engine::Component {
 
 static void BM_WorldFrameIdle2000Objects(benchmark::State& state) {
   Engine::World world;
-  for (int i = 0; i < 2000; ++i) world.CreateGameObject("idle");
-  for (auto _ : state) world.Step();
+  for (int i = 0; i < 2000; ++i)
+    world.CreateGameObject("idle");
+  for (auto _ : state)
+    world.Step();
 }
 BENCHMARK(BM_WorldFrameIdle2000Objects);
 
@@ -49,7 +51,8 @@ static void BM_WorldFrameMovingObjects(benchmark::State& state) {
   for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
     world.CreateGameObject("mover").AddComponent<Spinner>();
   }
-  for (auto _ : state) world.Step();
+  for (auto _ : state)
+    world.Step();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WorldFrameMovingObjects)->Arg(500);
@@ -59,16 +62,17 @@ static void BM_RoutineResume(benchmark::State& state) {
   Engine::World world;
   auto& host = world.CreateGameObject("host").AddComponent<Ticker>();
   const int count = static_cast<int>(state.range(0));
-  for (int i = 0; i < count; ++i) host.StartCoroutine(host.Loop());
+  for (int i = 0; i < count; ++i)
+    host.StartCoroutine(host.Loop());
   for (auto _ : state) {
     // Move the frame counter on so that every NextFrame wait is due.
     world.GetTime().frameCount += 1;
     world.Routines().ResumeWaiting();
   }
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["per_resume"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * count),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_resume"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   benchmark::DoNotOptimize(host.ticks);
 }
 BENCHMARK(BM_RoutineResume)->Arg(100)->Arg(1000);

@@ -1,5 +1,7 @@
 namespace GameInfo {
 
-const char* Version() { return "0.1.0"; }
+const char* Version() {
+  return "0.1.0";
+}
 
 }  // namespace GameInfo

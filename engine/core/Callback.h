@@ -19,8 +19,8 @@ class Callback<R(Args...), Capacity> {
   Callback(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
 
   template <typename F>
-    requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_r_v<R, F&, Args...>)
-  Callback(F&& f) {  // NOLINT(google-explicit-constructor)
+  requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_r_v<R, F&, Args...>)
+      Callback(F&& f) {  // NOLINT(google-explicit-constructor)
     using Fn = std::decay_t<F>;
     static_assert(sizeof(Fn) <= Capacity, "callback captures too much; capture less or a pointer");
     static_assert(alignof(Fn) <= alignof(std::max_align_t));

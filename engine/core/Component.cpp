@@ -7,8 +7,12 @@ namespace Engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const noexcept { return gameObject_->GetTransform(); }
-const std::string& Component::Name() const noexcept { return gameObject_->Name(); }
+Transform& Component::GetTransform() const noexcept {
+  return gameObject_->GetTransform();
+}
+const std::string& Component::Name() const noexcept {
+  return gameObject_->Name();
+}
 bool Component::CompareTag(std::string_view tag) const noexcept {
   return gameObject_->CompareTag(tag);
 }

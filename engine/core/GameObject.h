@@ -72,7 +72,8 @@ class GameObject final : public Object {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (T* own = GetComponent<T>()) return own;
     for (Transform* child : transform_->Children()) {
-      if (T* found = child->GetGameObject().GetComponentInChildren<T>(includeInactive)) return found;
+      if (T* found = child->GetGameObject().GetComponentInChildren<T>(includeInactive))
+        return found;
     }
     return nullptr;
   }

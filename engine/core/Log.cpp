@@ -50,9 +50,17 @@ void Write(Level level, std::string_view message) {
   s.logger->log(ToSpd(level), "{}", message);
 }
 
-int WarningCount() noexcept { return S().warnings; }
-int ErrorCount() noexcept { return S().errors; }
-std::string_view LastProblem() noexcept { return S().last; }
-void SetPrintLevel(Level level) { S().logger->set_level(ToSpd(level)); }
+int WarningCount() noexcept {
+  return S().warnings;
+}
+int ErrorCount() noexcept {
+  return S().errors;
+}
+std::string_view LastProblem() noexcept {
+  return S().last;
+}
+void SetPrintLevel(Level level) {
+  S().logger->set_level(ToSpd(level));
+}
 
 }  // namespace Engine::Log

@@ -16,7 +16,8 @@ struct LifeBlockPool {
     if (free.empty()) {
       constexpr std::size_t CHUNK = 256;
       chunks.push_back(std::make_unique<LifeBlock[]>(CHUNK));
-      for (std::size_t i = 0; i < CHUNK; ++i) free.push_back(&chunks.back()[CHUNK - 1 - i]);
+      for (std::size_t i = 0; i < CHUNK; ++i)
+        free.push_back(&chunks.back()[CHUNK - 1 - i]);
     }
     LifeBlock* block = free.back();
     free.pop_back();

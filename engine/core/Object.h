@@ -45,8 +45,8 @@ class Ref {
   }
   Ref(T& object) noexcept : Ref(&object) {}  // NOLINT
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) noexcept : Ref(other.Get()) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+  noexcept : Ref(other.Get()) {}  // NOLINT
   Ref(const Ref& other) noexcept : block_(other.block_) {
     if (block_) ++block_->refs;
   }

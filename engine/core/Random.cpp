@@ -12,7 +12,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-constexpr std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+constexpr std::uint32_t Rotl(std::uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 
 }  // namespace
 
@@ -39,7 +41,9 @@ std::uint32_t Random::NextU32() {
   return result;
 }
 
-float Random::Value() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f); }
+float Random::Value() {
+  return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
@@ -47,7 +51,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
                                                static_cast<std::int64_t>(minInclusive));
   // Multiply-shift keeps the draw unbiased enough for spans this small and costs no division.
   const std::uint64_t pick = (static_cast<std::uint64_t>(NextU32()) * span) >> 32;
-  return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(pick));
+  return static_cast<int>(static_cast<std::int64_t>(minInclusive) +
+                          static_cast<std::int64_t>(pick));
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
@@ -55,6 +60,8 @@ float Random::Range(float minInclusive, float maxInclusive) {
   return minInclusive + (maxInclusive - minInclusive) * t;
 }
 
-Random& Random::Current() { return World::Current().Rng(); }
+Random& Random::Current() {
+  return World::Current().Rng();
+}
 
 }  // namespace Engine

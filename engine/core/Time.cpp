@@ -13,7 +13,9 @@ std::int64_t NowNanoseconds() {
       .count();
 }
 
-const World::TimeState& T() { return World::Current().GetTime(); }
+const World::TimeState& T() {
+  return World::Current().GetTime();
+}
 
 }  // namespace
 
@@ -26,14 +28,32 @@ double RealClock::NextFrameDelta() {
   return delta;
 }
 
-float Time::deltaTime() { return T().deltaTime; }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::smoothDeltaTime() { return T().smoothDeltaTime; }
-float Time::timeScale() { return T().timeScale; }
-void Time::SetTimeScale(float scale) { World::Current().GetTime().timeScale = scale < 0.0f ? 0.0f : scale; }
-std::int64_t Time::frameCount() { return T().frameCount; }
-double Time::time() { return T().time; }
-double Time::realtimeSinceStartup() { return T().unscaledTime; }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
+float Time::deltaTime() {
+  return T().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+  return T().unscaledDeltaTime;
+}
+float Time::smoothDeltaTime() {
+  return T().smoothDeltaTime;
+}
+float Time::timeScale() {
+  return T().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  World::Current().GetTime().timeScale = scale < 0.0f ? 0.0f : scale;
+}
+std::int64_t Time::frameCount() {
+  return T().frameCount;
+}
+double Time::time() {
+  return T().time;
+}
+double Time::realtimeSinceStartup() {
+  return T().unscaledTime;
+}
+float Time::fixedDeltaTime() {
+  return T().fixedDeltaTime;
+}
 
 }  // namespace Engine

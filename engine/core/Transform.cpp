@@ -48,16 +48,19 @@ void Transform::MarkDirty() noexcept {
   if (dirty_) {
     // Children of a dirty transform are already dirty, but their versions still move on so
     // that cached bounds notice the change.
-    for (Transform* child : children_) child->MarkDirty();
+    for (Transform* child : children_)
+      child->MarkDirty();
     return;
   }
   dirty_ = true;
-  for (Transform* child : children_) child->MarkDirty();
+  for (Transform* child : children_)
+    child->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+  glm::mat4 local =
+      glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
   local = glm::scale(local, localScale_);
   if (parent_) {
     world_ = parent_->LocalToWorld() * local;
@@ -87,7 +90,9 @@ const glm::mat4& Transform::LocalToWorld() const {
   return world_;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+  return glm::vec3(LocalToWorld()[3]);
+}
 
 void Transform::SetPosition(glm::vec3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -189,7 +194,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const noexcept {
 
 Transform& Transform::Root() noexcept {
   Transform* t = this;
-  while (t->parent_) t = t->parent_;
+  while (t->parent_)
+    t = t->parent_;
   return *t;
 }
 

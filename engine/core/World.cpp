@@ -21,7 +21,9 @@ std::uint64_t g_generation = 0;
 
 }  // namespace
 
-std::uint64_t WorldGeneration() noexcept { return g_generation; }
+std::uint64_t WorldGeneration() noexcept {
+  return g_generation;
+}
 
 World::World(WorldOptions options)
     : clock_(options.clock ? std::move(options.clock) : std::make_unique<FixedClock>()),
@@ -55,7 +57,9 @@ World& World::Current() {
   return *g_current;
 }
 
-bool World::HasCurrent() noexcept { return g_current != nullptr; }
+bool World::HasCurrent() noexcept {
+  return g_current != nullptr;
+}
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
   return Adopt(std::make_unique<GameObject>(*this, std::move(name)), parent);
@@ -122,7 +126,8 @@ void World::PropagateActive(GameObject& go, bool active) {
       }
     } else {
       routines_->StopAllOf(go);
-      for (std::size_t i = 0; i < go.components_.size(); ++i) DisableComponent(*go.components_[i]);
+      for (std::size_t i = 0; i < go.components_.size(); ++i)
+        DisableComponent(*go.components_[i]);
     }
   }
   const auto& children = go.GetTransform().Children();
@@ -149,14 +154,17 @@ void World::Destroy(Component& component) {
   destroyQueue_.push_back(&component);
 }
 
-void World::BeginBuild() { ++buildDepth_; }
+void World::BeginBuild() {
+  ++buildDepth_;
+}
 
 void World::EndBuild() {
   assert(buildDepth_ > 0);
   if (--buildDepth_ > 0) return;
   std::vector<GameObject*> built;
   built.swap(built_);
-  for (GameObject* go : built) go->building_ = false;
+  for (GameObject* go : built)
+    go->building_ = false;
   for (GameObject* go : built) {
     if (!go->activeInHierarchy_ || go->destroyMarked_) continue;
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
@@ -173,7 +181,8 @@ void World::EndBuild() {
 
 void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
   for (const auto& go : objects_) {
-    if (go->ActiveInHierarchy() && !go->IsDestroyed() && go->CompareTag(tag)) out.push_back(go.get());
+    if (go->ActiveInHierarchy() && !go->IsDestroyed() && go->CompareTag(tag))
+      out.push_back(go.get());
   }
 }
 
@@ -190,8 +199,9 @@ void World::Step() {
   const double real = clock_->NextFrameDelta();
   t.unscaledDeltaTime = static_cast<float>(real);
   t.deltaTime = std::min(t.unscaledDeltaTime, t.maximumDeltaTime) * t.timeScale;
-  t.smoothDeltaTime = t.frameCount == 0 ? t.deltaTime
-                                        : t.smoothDeltaTime + (t.deltaTime - t.smoothDeltaTime) * 0.2f;
+  t.smoothDeltaTime = t.frameCount == 0
+                          ? t.deltaTime
+                          : t.smoothDeltaTime + (t.deltaTime - t.smoothDeltaTime) * 0.2f;
   t.time += t.deltaTime;
   t.unscaledTime += real;
   ++t.frameCount;
@@ -220,7 +230,8 @@ void World::RunFor(double seconds) {
 }
 
 void World::RunFrames(int frames) {
-  for (int i = 0; i < frames && !quitRequested_; ++i) Step();
+  for (int i = 0; i < frames && !quitRequested_; ++i)
+    Step();
 }
 
 void World::RunStarts() {
@@ -274,7 +285,8 @@ void World::FreeTree(GameObject& go) {
     FreeTree(child);
   }
   go.GetTransform().DetachFromParent();
-  for (auto& c : go.components_) c->freeing_ = true;
+  for (auto& c : go.components_)
+    c->freeing_ = true;
   anyFreed_ = true;
   auto it = std::find_if(objects_.begin(), objects_.end(),
                          [&](const std::unique_ptr<GameObject>& p) { return p.get() == &go; });
@@ -342,7 +354,8 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyAll() {
-  for (Transform* root : std::vector<Transform*>(roots_)) Destroy(root->GetGameObject());
+  for (Transform* root : std::vector<Transform*>(roots_))
+    Destroy(root->GetGameObject());
   FlushDestroyed();
 }
 

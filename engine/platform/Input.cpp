@@ -10,7 +10,9 @@ void InputState::Press(glm::vec2 p) {
   pendingPosition_ = p;
 }
 
-void InputState::Move(glm::vec2 p) { pendingPosition_ = p; }
+void InputState::Move(glm::vec2 p) {
+  pendingPosition_ = p;
+}
 
 void InputState::Release(glm::vec2 p) {
   pendingHeld_ = false;
@@ -38,11 +40,17 @@ void InputState::BeginFrame() {
 bool Input::GetMouseButtonDown(int button) {
   return button == 0 && World::Current().Input().PressedThisFrame();
 }
-bool Input::GetMouseButton(int button) { return button == 0 && World::Current().Input().Held(); }
+bool Input::GetMouseButton(int button) {
+  return button == 0 && World::Current().Input().Held();
+}
 bool Input::GetMouseButtonUp(int button) {
   return button == 0 && World::Current().Input().ReleasedThisFrame();
 }
-glm::vec2 Input::mousePosition() { return World::Current().Input().Position(); }
-glm::vec2 Input::screenSize() { return World::Current().Input().ScreenSize(); }
+glm::vec2 Input::mousePosition() {
+  return World::Current().Input().Position();
+}
+glm::vec2 Input::screenSize() {
+  return World::Current().Input().ScreenSize();
+}
 
 }  // namespace Engine

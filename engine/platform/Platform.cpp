@@ -33,7 +33,9 @@ bool Platform::OpenURL(std::string_view url) {
   return true;
 }
 
-void Platform::OpenWifiSettings() { Log::Info("open the Wi-Fi settings"); }
+void Platform::OpenWifiSettings() {
+  Log::Info("open the Wi-Fi settings");
+}
 
 NetworkReachability Platform::InternetReachability() const {
   bool reachable = false;
@@ -48,7 +50,9 @@ NetworkReachability Platform::InternetReachability() const {
                    : NetworkReachability::NotReachable;
 }
 
-Platform& CurrentPlatform() { return World::Current().GetPlatform(); }
+Platform& CurrentPlatform() {
+  return World::Current().GetPlatform();
+}
 
 bool HasNetworkRoute() {
   ifaddrs* list = nullptr;

@@ -7,10 +7,21 @@
 
 namespace Engine {
 
-enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, Headless };
+enum class RuntimePlatform {
+  LinuxPlayer,
+  WindowsPlayer,
+  OSXPlayer,
+  Android,
+  IPhonePlayer,
+  Headless
+};
 
 /// Internet reachability as the game reads it.
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 /// Phone and desktop services. The desktop back end replaces the hooks; headless runs log.
 class Platform {

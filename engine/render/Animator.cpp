@@ -16,7 +16,8 @@ void Animator::Awake() {
 
 void Animator::SetTrigger(std::string_view trigger) {
   lastTrigger_.assign(trigger);
-  auto it = std::find_if(counts_.begin(), counts_.end(), [&](auto& c) { return c.first == trigger; });
+  auto it =
+      std::find_if(counts_.begin(), counts_.end(), [&](auto& c) { return c.first == trigger; });
   if (it == counts_.end()) {
     counts_.emplace_back(std::string(trigger), 1);
   } else {
@@ -37,10 +38,13 @@ void Animator::ResetTrigger(std::string_view /*trigger*/) {
 }
 
 int Animator::TriggerCount(std::string_view trigger) const {
-  auto it = std::find_if(counts_.begin(), counts_.end(), [&](auto& c) { return c.first == trigger; });
+  auto it =
+      std::find_if(counts_.begin(), counts_.end(), [&](auto& c) { return c.first == trigger; });
   return it == counts_.end() ? 0 : it->second;
 }
 
-void Animator::Update() { stateTime_ += Time::deltaTime(); }
+void Animator::Update() {
+  stateTime_ += Time::deltaTime();
+}
 
 }  // namespace Engine

@@ -14,6 +14,8 @@ void Overlay::DrawLabel(glm::vec4 rect, std::string_view text, int fontSize) {
   labels.push_back({rect, std::string(text), fontSize});
 }
 
-std::vector<Overlay::Label>& Overlay::Labels() { return g_labels.Get(); }
+std::vector<Overlay::Label>& Overlay::Labels() {
+  return g_labels.Get();
+}
 
 }  // namespace Engine

@@ -19,7 +19,8 @@ void ParticleSystem::Play(bool withChildren) {
   for (Transform* child : GetTransform().Children()) {
     std::vector<ParticleSystem*> systems;
     child->GetGameObject().GetComponentsInChildren(systems);
-    for (ParticleSystem* ps : systems) ps->Play(false);
+    for (ParticleSystem* ps : systems)
+      ps->Play(false);
   }
 }
 
@@ -31,7 +32,8 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
   for (Transform* child : GetTransform().Children()) {
     std::vector<ParticleSystem*> systems;
     child->GetGameObject().GetComponentsInChildren(systems);
-    for (ParticleSystem* ps : systems) ps->Stop(false, clear);
+    for (ParticleSystem* ps : systems)
+      ps->Stop(false, clear);
   }
 }
 
@@ -54,6 +56,8 @@ void ParticleSystem::Update() {
   }
 }
 
-void ParticleSystem::OnDisable() { Stop(false, true); }
+void ParticleSystem::OnDisable() {
+  Stop(false, true);
+}
 
 }  // namespace Engine

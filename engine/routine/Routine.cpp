@@ -75,7 +75,9 @@ constexpr double EPSILON = 1e-6;
 
 }  // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) { return Frames().Allocate(size); }
+void* Routine::promise_type::operator new(std::size_t size) {
+  return Frames().Allocate(size);
+}
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
   Frames().Release(p, size);
@@ -108,7 +110,9 @@ RoutineScheduler::RoutineScheduler() {
   scratch_.reserve(256);
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopAll();
+}
 
 std::uint32_t RoutineScheduler::Allocate() {
   std::uint32_t slot = 0;
@@ -231,7 +235,9 @@ void RoutineScheduler::Finish(std::uint32_t slot, bool completed) {
   }
 }
 
-void RoutineScheduler::Fail(std::uint32_t slot) noexcept { records_[slot].stopRequested = true; }
+void RoutineScheduler::Fail(std::uint32_t slot) noexcept {
+  records_[slot].stopRequested = true;
+}
 
 bool RoutineScheduler::IsRunning(const RoutineHandle& h) const noexcept {
   return h.Generation() != 0 && h.Slot() < records_.size() &&
@@ -255,7 +261,8 @@ void RoutineScheduler::StopAll() {
       // Only reached when a running routine stops everything: it ends at its next await.
       records_[slot].stopRequested = true;
       bool othersLeft = false;
-      for (std::uint32_t s : active_) othersLeft = othersLeft || !records_[s].running;
+      for (std::uint32_t s : active_)
+        othersLeft = othersLeft || !records_[s].running;
       if (!othersLeft) return;
       std::rotate(active_.begin(), active_.end() - 1, active_.end());
       continue;
@@ -385,6 +392,8 @@ void Component::StopCoroutine(const RoutineHandle& handle) {
 void Component::StopCoroutine(std::string_view name) {
   GetGameObject().GetWorld().Routines().StopNamed(*this, name);
 }
-void Component::StopAllCoroutines() { GetGameObject().GetWorld().Routines().StopAllOf(*this); }
+void Component::StopAllCoroutines() {
+  GetGameObject().GetWorld().Routines().StopAllOf(*this);
+}
 
 }  // namespace Engine

@@ -21,7 +21,8 @@ class RoutineScheduler;
 class RoutineHandle {
  public:
   RoutineHandle() = default;
-  RoutineHandle(std::uint32_t slot, std::uint32_t generation) : slot_(slot), generation_(generation) {}
+  RoutineHandle(std::uint32_t slot, std::uint32_t generation)
+      : slot_(slot), generation_(generation) {}
   [[nodiscard]] bool IsRunning() const;
   [[nodiscard]] bool IsValid() const noexcept { return generation_ != 0; }
   [[nodiscard]] std::uint32_t Slot() const noexcept { return slot_; }
@@ -46,8 +47,8 @@ struct EndOfFrame {};
 /// Resumes in the first routine phase in which the condition holds (tested once per frame).
 struct Until {
   template <typename F>
-    requires std::is_invocable_r_v<bool, F&>
-  Until(F f) : condition(std::move(f)) {  // NOLINT(google-explicit-constructor)
+  requires std::is_invocable_r_v<bool, F&> Until(F f)
+      : condition(std::move(f)) {  // NOLINT(google-explicit-constructor)
     // g++ 12 destroys the temporaries of a co_await expression twice; a condition that owns
     // nothing (pointers, references, plain values) is immune to that.
     static_assert(std::is_trivially_destructible_v<F>,

@@ -41,7 +41,8 @@ std::string SourceDir() {
 
 std::string ScratchDir(const std::string& name) {
   const char* bin = std::getenv("TALVRIX_BINARY_DIR");
-  std::filesystem::path dir = std::filesystem::path(bin && *bin ? bin : "/tmp") / "test-scratch" / name;
+  std::filesystem::path dir =
+      std::filesystem::path(bin && *bin ? bin : "/tmp") / "test-scratch" / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();

@@ -64,7 +64,8 @@ TEST(Transform, SetParentKeepsOrDropsTheWorldPose) {
 TEST(Transform, ChildrenKeepTheirOrderAndSiblingIndex) {
   TestSupport::HeadlessWorld world;
   Engine::Transform& parent = world->CreateGameObject("p").GetTransform();
-  for (const char* n : {"a", "b", "c"}) world->CreateGameObject(n, &parent);
+  for (const char* n : {"a", "b", "c"})
+    world->CreateGameObject(n, &parent);
   EXPECT_EQ(parent.GetChild(1).Name(), "b");
   parent.GetChild(2).SetAsFirstSibling();
   EXPECT_EQ(parent.GetChild(0).Name(), "c");

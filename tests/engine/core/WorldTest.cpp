@@ -86,8 +86,8 @@ TEST_F(WorldFrame, CallsEveryPhaseInOrder) {
   events.clear();
   // Frame 2: 2/60 s accumulated, so one fixed step runs before Update.
   world.RunFrames(1);
-  EXPECT_EQ(events, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "routine", "a.LateUpdate",
-                                              "a.OnGUI", "endOfFrame"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "routine",
+                                              "a.LateUpdate", "a.OnGUI", "endOfFrame"}));
 }
 
 TEST_F(WorldFrame, FixedStepsFollowScaledTime) {
@@ -168,7 +168,8 @@ TEST_F(WorldFixture, DestroyTakesEffectAtTheEndOfTheFrame) {
   Engine::GameObject& victim = world->CreateGameObject("v");
   world->CreateGameObject("vc", &victim.GetTransform()).AddComponent<Probe>();
   Engine::Ref<Engine::GameObject> ref = victim;
-  Engine::Ref<Probe> childProbe = victim.GetTransform().GetChild(0).GetGameObject().GetComponent<Probe>();
+  Engine::Ref<Probe> childProbe =
+      victim.GetTransform().GetChild(0).GetGameObject().GetComponent<Probe>();
   auto& d = world->CreateGameObject("d").AddComponent<Destroyer>();
   d.target = ref;
   events.clear();
@@ -201,7 +202,8 @@ TEST_F(WorldFixture, FindsFirstActiveComponentAndTaggedObjectsInCreationOrder) {
   auto& secondProbe = second.AddComponent<Probe>();
   EXPECT_EQ(world->FindObjectOfType<Probe>(), &secondProbe);
 
-  for (const char* name : {"x", "y", "z"}) world->CreateGameObject(name).SetTag("Gun");
+  for (const char* name : {"x", "y", "z"})
+    world->CreateGameObject(name).SetTag("Gun");
   std::vector<Engine::GameObject*> guns;
   world->FindGameObjectsWithTag("Gun", guns);
   ASSERT_EQ(guns.size(), 3u);

@@ -118,8 +118,8 @@ TEST(Routine, AwaitingAnotherRoutineResumesWhenItEnds) {
   const auto parent = f.host.StartCoroutine(f.host.Parent());
   EXPECT_EQ(f.host.log, (std::vector<std::string>{"parent start", "child start"}));
   f.world.RunFor(0.2);
-  EXPECT_EQ(f.host.log, (std::vector<std::string>{"parent start", "child start", "child end",
-                                                  "parent end"}));
+  EXPECT_EQ(f.host.log,
+            (std::vector<std::string>{"parent start", "child start", "child end", "parent end"}));
   EXPECT_FALSE(parent.IsRunning());
 
   // Stopping the parent also ends the child it awaits.
