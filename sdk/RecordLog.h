@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace Sdk {
+
+/// A parameter value of an event or record.
+using ParamValue = std::variant<std::string, std::int64_t, double>;
+
+/// One named parameter; lists of them keep their order.
+struct Param {
+  std::string key;
+  ParamValue value;
+
+  friend bool operator==(const Param&, const Param&) = default;
+};
+
+/// One durable record: what a stand-in sent, when.
+struct Record {
+  /// Real seconds since the World started.
+  double t = 0.0;
+  std::int64_t frame = 0;
+  std::string name;
+  std::vector<Param> params;
+};
+
+/// The value of `key` in `params`, or null.
+[[nodiscard]] const ParamValue* FindParam(const std::vector<Param>& params, std::string_view key);
+
+/// An append-only file of records, one JSON object a line:
+/// {"t": real seconds, "frame": n, "name": "...", "params": {...}}. Each Append writes its
+/// whole line to the OS before returning, so a crash of the game loses none. The file is
+/// `<Settings::Current().dataDir>/<fileName>`; with no data folder, or when the file cannot be
+/// opened (logged once as an error), records are kept in memory only.
+class RecordLog {
+ public:
+  explicit RecordLog(std::string fileName);
+  ~RecordLog();
+  RecordLog(const RecordLog&) = delete;
+  RecordLog& operator=(const RecordLog&) = delete;
+
+  /// Stamps the record with the current frame and real time, keeps it and appends it.
+  const Record& Append(std::string_view name, std::vector<Param> params);
+
+  /// Everything appended in this World, oldest first (test hook).
+  [[nodiscard]] const std::vector<Record>& Records() const noexcept { return records_; }
+  /// The file written to, empty while none is open.
+  [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+  /// Appends that failed to reach the file.
+  [[nodiscard]] int FailedWrites() const noexcept { return failedWrites_; }
+
+ private:
+  void Open(const std::string& dataDir);
+  void Close();
+
+  std::string fileName_;
+  std::string openedDir_;
+  std::string path_;
+  int fd_ = -1;
+  bool openFailed_ = false;
+  bool writeErrorLogged_ = false;
+  int failedWrites_ = 0;
+  std::vector<Record> records_;
+};
+
+/// What ReadRecords found in a file.
+struct RecordFile {
+  std::vector<Record> records;
+  /// Lines that were not a record (skipped; logged once as a warning).
+  int damagedLines = 0;
+  bool opened = false;
+};
+
+/// Reads a file written by RecordLog; damaged lines are skipped and counted.
+[[nodiscard]] RecordFile ReadRecords(const std::string& path);
+
+}  // namespace Sdk

@@ -1,0 +1,280 @@
+#include "sdk/Settings.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ClassWide.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+
+namespace Sdk {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::array<std::pair<std::string_view, RewardedBehaviour>, 6> REWARDED_NAMES{{
+    {"ok", RewardedBehaviour::Ok},
+    {"none", RewardedBehaviour::None},
+    {"load-fail", RewardedBehaviour::LoadFails},
+    {"fail", RewardedBehaviour::ShowFails},
+    {"close-early", RewardedBehaviour::CloseEarly},
+    {"reward-after-close", RewardedBehaviour::RewardAfterClose},
+}};
+
+Engine::ClassWide<std::optional<Settings>> g_current;
+
+// Reads the members of one section; each Read* stops at the first fault with a message that
+// names the file, the field and what was expected.
+class SectionReader {
+ public:
+  SectionReader(const Json& section, std::string origin, std::string prefix, std::string& error)
+      : section_(section), origin_(std::move(origin)), prefix_(std::move(prefix)), error_(error) {}
+
+  void String(const char* key, std::string& out) {
+    if (const Json* v = Find(key)) {
+      if (!v->is_string()) return Fail(key, "a string");
+      out = v->get<std::string>();
+    }
+  }
+  void Seconds(const char* key, double& out) {
+    if (const Json* v = Find(key)) {
+      if (!v->is_number() || v->get<double>() < 0.0) return Fail(key, "a number of seconds >= 0");
+      out = v->get<double>();
+    }
+  }
+  void Number(const char* key, double& out) {
+    if (const Json* v = Find(key)) {
+      if (!v->is_number()) return Fail(key, "a number");
+      out = v->get<double>();
+    }
+  }
+  void Int(const char* key, int& out) {
+    if (const Json* v = Find(key)) {
+      if (!v->is_number_integer()) return Fail(key, "an integer");
+      out = v->get<int>();
+    }
+  }
+  template <typename E>
+  void Choice(const char* key, E& out, bool (*parse)(std::string_view, E&), const char* allowed) {
+    if (const Json* v = Find(key)) {
+      if (!v->is_string() || !parse(v->get<std::string>(), out)) return Fail(key, allowed);
+    }
+  }
+  /// Warns about members this reader was never asked for (a misspelt key would go unnoticed).
+  void WarnUnknown(std::initializer_list<std::string_view> known) const {
+    for (const auto& [key, value] : section_.items()) {
+      bool found = false;
+      for (std::string_view k : known)
+        found = found || k == key;
+      if (!found) Engine::Log::Warning("{}: unknown setting '{}{}' ignored", origin_, prefix_, key);
+    }
+  }
+
+ private:
+  const Json* Find(const char* key) const {
+    if (!error_.empty()) return nullptr;
+    auto it = section_.find(key);
+    return it == section_.end() ? nullptr : &*it;
+  }
+  void Fail(const char* key, const char* expected) {
+    error_ = origin_ + ": " + prefix_ + key + ": expected " + expected;
+  }
+
+  const Json& section_;
+  std::string origin_;
+  std::string prefix_;
+  std::string& error_;
+};
+
+const Json* Section(const Json& doc, const char* name, std::string_view origin,
+                    std::string& error) {
+  auto it = doc.find(name);
+  if (it == doc.end()) return nullptr;
+  if (!it->is_object()) {
+    error = std::string(origin) + ": " + name + ": expected an object";
+    return nullptr;
+  }
+  return &*it;
+}
+
+}  // namespace
+
+Settings& Settings::Current() {
+  std::optional<Settings>& current = g_current.Get();
+  if (!current) {
+    current.emplace();
+    if (Engine::World::HasCurrent()) {
+      const std::string path =
+          Engine::World::Current().Resources().AssetsDir() + "/sdk/settings.json";
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(path, ec)) {
+        std::string error;
+        if (!current->LoadDocument(path, error)) {
+          Engine::Log::Error("{}", error);
+          current.emplace();
+        }
+      }
+    }
+  }
+  return *current;
+}
+
+bool Settings::LoadDocument(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return LoadText(text.str(), path, error);
+}
+
+bool Settings::LoadText(std::string_view text, std::string_view origin, std::string& error) {
+  error.clear();
+  const Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = std::string(origin) + ": not a JSON object";
+    return false;
+  }
+  const std::string from(origin);
+  if (const Json* s = Section(doc, "store", origin, error)) {
+    SectionReader r(*s, from, "store.", error);
+    r.String("appId", storeAppId);
+    r.WarnUnknown({"appId"});
+  }
+  if (const Json* s = error.empty() ? Section(doc, "mediation", origin, error) : nullptr) {
+    SectionReader r(*s, from, "mediation.", error);
+    r.String("appKey", mediation.appKey);
+    r.Choice("rewarded", mediation.rewarded, &ParseRewardedBehaviour,
+             "one of ok, none, load-fail, fail, close-early, reward-after-close");
+    r.Seconds("initSeconds", mediation.initSeconds);
+    r.Seconds("videoLoadSeconds", mediation.videoLoadSeconds);
+    r.Seconds("videoSeconds", mediation.videoSeconds);
+    r.Seconds("closeButtonSeconds", mediation.closeButtonSeconds);
+    r.String("placement", mediation.placement);
+    r.String("rewardName", mediation.rewardName);
+    r.Int("rewardAmount", mediation.rewardAmount);
+    r.String("adNetwork", mediation.adNetwork);
+    r.String("instanceName", mediation.instanceName);
+    r.String("instanceId", mediation.instanceId);
+    r.String("country", mediation.country);
+    r.Number("impressionRevenueUsd", mediation.impressionRevenueUsd);
+    r.String("precision", mediation.precision);
+    r.WarnUnknown({"appKey", "rewarded", "initSeconds", "videoLoadSeconds", "videoSeconds",
+                   "closeButtonSeconds", "placement", "rewardName", "rewardAmount", "adNetwork",
+                   "instanceName", "instanceId", "country", "impressionRevenueUsd", "precision"});
+  }
+  if (const Json* s = error.empty() ? Section(doc, "attribution", origin, error) : nullptr) {
+    SectionReader r(*s, from, "attribution.", error);
+    r.String("devKey", attribution.devKey);
+    r.String("hostName", attribution.hostName);
+    r.WarnUnknown({"devKey", "hostName"});
+  }
+  if (const Json* s = error.empty() ? Section(doc, "gameAnalytics", origin, error) : nullptr) {
+    SectionReader r(*s, from, "gameAnalytics.", error);
+    r.String("gameKey", gameAnalytics.gameKey);
+    r.String("secretKey", gameAnalytics.secretKey);
+    r.WarnUnknown({"gameKey", "secretKey"});
+  }
+  if (const Json* s = error.empty() ? Section(doc, "analytics", origin, error) : nullptr) {
+    SectionReader r(*s, from, "analytics.", error);
+    r.String("projectId", analytics.projectId);
+    r.String("apiKey", analytics.apiKey);
+    r.Choice("dependencyCheck", analytics.dependencyCheck, &ParseDependencyCheck,
+             "one of available, fail, never");
+    r.Seconds("readySeconds", analytics.readySeconds);
+    r.Choice("fetch", analytics.fetch, &ParseFetchBehaviour,
+             "one of success, fail, throttled, pending");
+    r.Seconds("fetchSeconds", analytics.fetchSeconds);
+    r.Seconds("throttleSeconds", analytics.throttleSeconds);
+    r.WarnUnknown({"projectId", "apiKey", "dependencyCheck", "readySeconds", "fetch",
+                   "fetchSeconds", "throttleSeconds"});
+  }
+  if (!error.empty()) return false;
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "store" && key != "mediation" && key != "attribution" && key != "gameAnalytics" &&
+        key != "analytics") {
+      Engine::Log::Warning("{}: unknown settings section '{}' ignored", origin, key);
+    }
+  }
+  return true;
+}
+
+void Settings::ApplyOffline() {
+  mediation.rewarded = RewardedBehaviour::LoadFails;
+  analytics.fetch = FetchBehaviour::Failure;
+}
+
+std::string Settings::RemoteDocumentPath() const {
+  if (!dataDir.empty()) {
+    const std::filesystem::path over = std::filesystem::path(dataDir) / "remote_config.json";
+    std::error_code ec;
+    if (std::filesystem::exists(over, ec)) return over.string();
+  }
+  std::string assets = assetsDir;
+  if (assets.empty() && Engine::World::HasCurrent()) {
+    assets = Engine::World::Current().Resources().AssetsDir();
+  }
+  return (std::filesystem::path(assets) / "sdk" / "remote_config.json").string();
+}
+
+bool ParseRewardedBehaviour(std::string_view text, RewardedBehaviour& out) {
+  for (const auto& [name, value] : REWARDED_NAMES) {
+    if (name == text) {
+      out = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view RewardedBehaviourName(RewardedBehaviour behaviour) {
+  for (const auto& [name, value] : REWARDED_NAMES) {
+    if (value == behaviour) return name;
+  }
+  return "?";
+}
+
+bool ParseDependencyCheck(std::string_view text, DependencyCheck& out) {
+  if (text == "available") {
+    out = DependencyCheck::Available;
+  } else if (text == "fail") {
+    out = DependencyCheck::Fails;
+  } else if (text == "never") {
+    out = DependencyCheck::Never;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ParseFetchBehaviour(std::string_view text, FetchBehaviour& out) {
+  if (text == "success") {
+    out = FetchBehaviour::Success;
+  } else if (text == "fail") {
+    out = FetchBehaviour::Failure;
+  } else if (text == "throttled") {
+    out = FetchBehaviour::Throttled;
+  } else if (text == "pending") {
+    out = FetchBehaviour::Pending;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string MaskSecret(std::string_view secret) {
+  if (secret.empty()) return "(empty)";
+  const std::string shown(secret.size() >= 16 ? secret.substr(0, 4) : std::string_view{});
+  return shown + "\u2026(" + std::to_string(secret.size()) + " chars)";
+}
+
+}  // namespace Sdk
