@@ -22,6 +22,13 @@ std::string DefaultDataDir() {
 std::string DefaultAssetsDir() {
   std::error_code ec;
   if (std::filesystem::is_directory(TALVRIX_ASSETS_DIR, ec)) return TALVRIX_ASSETS_DIR;
+  // Beside the program as installed (<prefix>/bin/talvrix, <prefix>/share/talvrix/assets), so a
+  // package unpacked elsewhere still finds its content.
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto beside = exe.parent_path().parent_path() / "share/talvrix/assets";
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+  }
   return TALVRIX_INSTALLED_ASSETS_DIR;
 }
 
@@ -39,9 +46,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ->check(CLI::ExistingDirectory);
   cli.add_flag("--offline", o.offline, "Behave as if the phone had no internet connection");
   cli.add_option("--ads", o.ads, "Rewarded video behaviour")
-      ->check(CLI::IsMember({"ok", "none", "fail", "close-early", "reward-after-close"}));
+      ->check(
+          CLI::IsMember({"ok", "none", "load-fail", "fail", "close-early", "reward-after-close"}));
   cli.add_option("--screenshot", o.screenshot, "Write a screenshot (with --frames) and exit");
   cli.add_flag("--fps", o.fps, "Show the frame-rate readout");
+  cli.add_flag("--hidden", o.hidden, "Keep the window off the screen (with --screenshot)");
+  cli.add_flag("--demo-scene", o.demoScene, "Show the renderer's demo scene");
   cli.add_flag("--dump-prefs", o.dumpPrefs, "Print every saved value and exit");
   cli.add_flag("--check-content", o.checkContent, "Validate every authored document and exit");
   try {

@@ -13,6 +13,10 @@ struct Options {
   bool fps = false;
   bool dumpPrefs = false;
   bool checkContent = false;
+  /// Keep the window off the screen (screenshots); drawing still works.
+  bool hidden = false;
+  /// Play the renderer's demo scene instead of the game.
+  bool demoScene = false;
   int levels = 1;
   int frames = 0;
   std::uint64_t seed = 1;

@@ -1,11 +1,15 @@
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <system_error>
 
 #include "app/CheckContent.h"
+#include "app/DemoScene.h"
 #include "app/Options.h"
+#include "app/Windowed.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/gl/CodeSprites.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -58,6 +62,14 @@ int Run(const Options& o) {
   if (o.dumpPrefs) return DumpPrefs(o);
   if (o.checkContent) return CheckContent(o.assetsDir, std::cout, std::cerr);
   if (!EnsureDataDir(o)) return 1;
+  if (!o.headless) {
+    // The game's scene assembler plugs in here; until then the window shows the demo scene on
+    // request and an empty world otherwise.
+    std::function<void(Engine::World&)> build;
+    if (o.demoScene) build = BuildDemoScene;
+    if (!o.screenshot.empty()) return RunScreenshot(o, build);
+    return RunWindowed(o, build);
+  }
 
   Engine::WorldOptions wo;
   wo.prefsPath = PrefsPath(o);
@@ -65,6 +77,7 @@ int Run(const Options& o) {
   wo.assetsDir = o.assetsDir;
   Engine::World world(std::move(wo));
   world.GetPlatform().ForceReachability(o.offline ? std::optional<bool>(false) : std::nullopt);
+  Engine::CodeSprites::Register(world.Resources());
   const int frames = o.frames > 0 ? o.frames : 600;
   world.RunFrames(frames);
   Engine::Log::Info("ran {} frames headless ({:.2f} s of game time)", world.GetTime().frameCount,

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--ci" ]; then
-  packages+=(clang-format xvfb xauth mesa-utils libgl1-mesa-dri)
+  packages+=(clang-format xvfb xauth mesa-utils libgl1-mesa-dri python3)
 fi
 missing=()
 for p in "${packages[@]}"; do

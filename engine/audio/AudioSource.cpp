@@ -17,6 +17,23 @@ namespace {
 constexpr double END_TOLERANCE_FRAMES = 1e-3;
 constexpr double DELAY_TOLERANCE_SECONDS = 1e-6;
 
+// Holds the World's audio lock while the main thread touches playback state that the device
+// thread's Mix reads and moves (no lock is needed while the source is not registered).
+class PlaybackLock {
+ public:
+  explicit PlaybackLock(AudioSystem* system) : system_(system) {
+    if (system_) system_->Mutex().lock();
+  }
+  ~PlaybackLock() {
+    if (system_) system_->Mutex().unlock();
+  }
+  PlaybackLock(const PlaybackLock&) = delete;
+  PlaybackLock& operator=(const PlaybackLock&) = delete;
+
+ private:
+  AudioSystem* system_;
+};
+
 }  // namespace
 
 AudioSource::~AudioSource() {
@@ -32,10 +49,17 @@ void AudioSource::PlayDelayed(float seconds) {
 }
 
 void AudioSource::Stop() {
+  const PlaybackLock lock(system_);
   EndPlayback();
 }
 
+bool AudioSource::IsPlaying() const noexcept {
+  const PlaybackLock lock(system_);
+  return waiting_ || playing_;
+}
+
 float AudioSource::Time() const noexcept {
+  const PlaybackLock lock(system_);
   if (!playing_ || !current_) return 0.0f;
   return static_cast<float>(position_ / current_->sampleRate);
 }
@@ -46,12 +70,16 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-  EndPlayback();
+  {
+    const PlaybackLock lock(system_);
+    EndPlayback();
+  }
   if (system_) system_->Unregister(*this);
   system_ = nullptr;
 }
 
 void AudioSource::Begin(float delaySeconds) {
+  const PlaybackLock lock(system_);
   EndPlayback();
   if (!system_) {
     Log::Warning("AudioSource on '{}': cannot play while inactive or disabled", Name());

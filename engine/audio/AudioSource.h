@@ -35,7 +35,7 @@ class AudioSource : public Component {
   void PlayDelayed(float seconds);
   void Stop();
   /// Waiting to start, or the playhead within the clip, or looping.
-  [[nodiscard]] bool IsPlaying() const noexcept { return waiting_ || playing_; }
+  [[nodiscard]] bool IsPlaying() const noexcept;
   /// Playhead in seconds of the clip (0 while waiting or stopped).
   [[nodiscard]] float Time() const noexcept;
 

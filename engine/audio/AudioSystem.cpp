@@ -12,6 +12,7 @@ AudioSystem::AudioSystem() = default;
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::Update(float realSeconds) {
+  const std::lock_guard lock(mutex_);
   for (AudioSource* source : sources_) {
     if (!source->IsPlaying()) continue;
     source->Snapshot();
@@ -24,6 +25,7 @@ void AudioSystem::Update(float realSeconds) {
 
 void AudioSystem::Mix(float* out, int frames, int sampleRate, int channels) {
   if (!out || frames <= 0 || channels <= 0) return;
+  const std::lock_guard lock(mutex_);
   const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
   std::fill(out, out + count, 0.0f);
   if (paused_ || sampleRate <= 0) return;
@@ -35,22 +37,26 @@ void AudioSystem::Mix(float* out, int frames, int sampleRate, int channels) {
 }
 
 std::size_t AudioSystem::PlayingCount() const noexcept {
+  const std::lock_guard lock(mutex_);
   return static_cast<std::size_t>(std::count_if(
       sources_.begin(), sources_.end(), [](const AudioSource* s) { return s->IsPlaying(); }));
 }
 
 void AudioSystem::StopAll() {
+  const std::lock_guard lock(mutex_);
   for (AudioSource* source : sources_)
     source->Stop();
 }
 
 void AudioSystem::Register(AudioSource& source) {
+  const std::lock_guard lock(mutex_);
   if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) {
     sources_.push_back(&source);
   }
 }
 
 void AudioSystem::Unregister(AudioSource& source) {
+  const std::lock_guard lock(mutex_);
   const auto it = std::find(sources_.begin(), sources_.end(), &source);
   if (it != sources_.end()) sources_.erase(it);
 }

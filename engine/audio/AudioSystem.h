@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 namespace Engine {
@@ -15,11 +16,10 @@ class AudioSource;
 /// sources' settings for the mixer. Mix always renders from the playheads and moves them on, so
 /// calling it in a headless run also advances them, as a device would.
 ///
-/// Threading: today everything runs on the main thread. The desktop device will call Mix from its
-/// own thread; that change adds one mutex held by Mix and by every main-thread call that touches
-/// playback state (Update, AudioSource Play / PlayDelayed / Stop / IsPlaying / Time, source
-/// registration). Mix reads only that state and the settings Update last copied, never the
-/// sources' public fields.
+/// Threading: the desktop device calls Mix from its own thread. One mutex is held by Mix and by
+/// every main-thread call that touches playback state (Update, AudioSource Play / PlayDelayed /
+/// Stop / IsPlaying / Time, source registration). Mix reads only that state and the settings
+/// Update last copied, never the sources' public fields.
 class AudioSystem {
  public:
   AudioSystem();
@@ -55,8 +55,11 @@ class AudioSystem {
   // Used by AudioSource when it is enabled and disabled.
   void Register(AudioSource& source);
   void Unregister(AudioSource& source);
+  /// The lock of the playback state (recursive: Update asks the sources while holding it).
+  [[nodiscard]] std::recursive_mutex& Mutex() noexcept { return mutex_; }
 
  private:
+  mutable std::recursive_mutex mutex_;
   std::vector<AudioSource*> sources_;
   float listenerVolume_ = 1.0f;
   bool paused_ = false;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Engine {
+class World;
+}
+
+namespace App {
+
+struct Options;
+
+/// Plays in a window: SDL2 window, OpenGL renderer, audio device, the real clock, 60 frames per
+/// second paced by sleeping. `buildScene` fills the World before the first frame. Returns the
+/// exit status once the window is closed or the game asks to quit (progress is saved by then).
+int RunWindowed(const Options& options, std::function<void(Engine::World&)> buildScene);
+
+/// Screenshots on a fixed 1/60 s clock, in a window (hidden with --hidden) or under Xvfb:
+/// without --autoplay, renders `options.frames` frames, writes the last one to
+/// `options.screenshot` as PNG and exits; with --autoplay, `options.screenshot` is a folder and
+/// every RequestScreenshot(moment) writes `<folder>/<moment>.png` after the next frame, until the
+/// game asks to quit (or `options.frames` frames have run). Prints the frame times at the end.
+int RunScreenshot(const Options& options, std::function<void(Engine::World&)> buildScene);
+
+/// Asks for a picture of the next frame as `<folder>/<moment>.png` ("home", "shop", ...). Only
+/// letters, digits, '-' and '_' make a moment name; ignored (with a debug line) when no screenshot
+/// folder is being written.
+void RequestScreenshot(std::string moment);
+
+}  // namespace App

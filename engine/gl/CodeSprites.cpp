@@ -1,0 +1,425 @@
+#include "engine/gl/CodeSprites.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/gl/ModelRasterizer.h"
+#include "engine/gl/SpritePainter.h"
+#include "engine/resources/Resources.h"
+
+namespace Engine {
+namespace {
+
+using P = SpritePainter;
+using glm::vec2;
+using glm::vec4;
+
+constexpr float PI = 3.14159265358979f;
+constexpr vec4 INK{0.10f, 0.12f, 0.22f, 1.0f};
+constexpr vec4 WHITE{1.0f};
+constexpr vec4 GOLD{1.0f, 0.80f, 0.18f, 1.0f};
+constexpr vec4 GOLD_DARK{0.86f, 0.52f, 0.04f, 1.0f};
+constexpr vec4 GOLD_LIGHT{1.0f, 0.94f, 0.55f, 1.0f};
+
+vec4 Rgb(int r, int g, int b, float a = 1.0f) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
+
+P::Shape Rotated(P::Shape shape, vec2 centre, float radians) {
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  return [shape = std::move(shape), centre, c, s](vec2 p) {
+    const vec2 d = p - centre;
+    return shape(centre + vec2(c * d.x + s * d.y, -s * d.x + c * d.y));
+  };
+}
+
+// A round badge with a white ring and a dark edge, filled top to bottom light to dark.
+void Badge(P& p, vec4 light, vec4 dark) {
+  const vec2 c = p.Size() * 0.5f;
+  const float r = p.Size().x * 0.47f;
+  p.Shadow(P::Circle(c, r), {0.0f, r * 0.05f}, r * 0.04f, {0.0f, 0.0f, 0.0f, 0.25f});
+  p.Fill(P::Circle(c, r), INK);
+  p.Fill(P::Circle(c, r * 0.93f), WHITE);
+  p.Fill(P::Circle(c, r * 0.82f), P::Vertical(c.y - r, light, c.y + r, dark));
+  // Gloss on the upper half.
+  p.Fill(P::Subtract(P::Circle(c, r * 0.76f), P::Circle(c + vec2(0, r * 0.5f), r * 0.9f)),
+         vec4(1.0f, 1.0f, 1.0f, 0.22f));
+}
+
+std::shared_ptr<const Sprite> Coin(std::string path) {
+  P p(256, 256);
+  const vec2 c{128, 128};
+  p.Shadow(P::Circle(c, 118), {0, 6}, 5, {0, 0, 0, 0.25f});
+  p.Fill(P::Circle(c, 120), GOLD_DARK);
+  p.Fill(P::Circle(c, 106), P::Vertical(20, GOLD_LIGHT, 236, GOLD));
+  p.Stroke(P::Circle(c, 84), 7, GOLD_DARK);
+  p.Fill(P::Star(c + vec2(0, 4), 58, 25), GOLD_DARK);
+  p.Fill(P::Star(c, 54, 23), P::Vertical(70, WHITE, 180, GOLD_LIGHT));
+  p.Fill(P::Subtract(P::Circle(c, 100), P::Circle(c + vec2(28, 40), 112)), {1, 1, 1, 0.35f});
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Star(std::string path, bool filled) {
+  P p(256, 256);
+  const vec2 c{128, 136};
+  p.Shadow(P::Star(c, 118, 54), {0, 6}, 5, {0, 0, 0, 0.22f});
+  p.Fill(P::Star(c, 122, 56), INK);
+  if (filled) {
+    p.Fill(P::Star(c, 106, 48), P::Vertical(20, Rgb(255, 236, 90), 230, Rgb(255, 160, 20)));
+    p.Fill(P::Subtract(P::Star(c, 92, 40), P::Circle(c + vec2(0, 70), 100)), {1, 1, 1, 0.35f});
+  } else {
+    p.Fill(P::Star(c, 106, 48), P::Vertical(20, Rgb(130, 145, 175), 230, Rgb(90, 100, 130)));
+  }
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Lock(std::string path) {
+  P p(256, 256);
+  const auto shackle = P::Subtract(P::Circle({128, 110}, 66), P::Circle({128, 110}, 42));
+  const auto shackleCut = P::Subtract(shackle, P::RoundedRect({40, 110}, {216, 250}, 0));
+  const auto legs =
+      P::Union(P::RoundedRect({62, 108}, {86, 150}, 0), P::RoundedRect({170, 108}, {194, 150}, 0));
+  const auto arch = P::Union(shackleCut, legs);
+  const auto body = P::RoundedRect({40, 126}, {216, 240}, 26);
+  p.Fill([&](vec2 q) { return std::min(arch(q), body(q)) - 7.0f; }, INK);
+  p.Fill(arch, P::Vertical(40, Rgb(230, 235, 245), 150, Rgb(160, 170, 190)));
+  p.Fill(body, P::Vertical(126, GOLD_LIGHT, 240, GOLD_DARK));
+  p.Fill(P::Circle({128, 170}, 16), INK);
+  p.Fill(P::RoundedRect({120, 172}, {136, 208}, 6), INK);
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Check(std::string path) {
+  P p(256, 256);
+  Badge(p, Rgb(120, 230, 110), Rgb(40, 160, 60));
+  const auto tick =
+      P::Union(P::Segment({78, 132}, {112, 166}, 15), P::Segment({112, 166}, {180, 92}, 15));
+  p.Fill([&](vec2 q) { return tick(q - vec2(0, 5)); }, {0, 0, 0, 0.2f});
+  p.Fill(tick, WHITE);
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Close(std::string path) {
+  P p(256, 256);
+  Badge(p, Rgb(255, 110, 100), Rgb(215, 40, 50));
+  const auto cross =
+      P::Union(P::Segment({88, 88}, {168, 168}, 15), P::Segment({168, 88}, {88, 168}, 15));
+  p.Fill(cross, WHITE);
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> RedDot(std::string path) {
+  P p(128, 128);
+  p.Fill(P::Circle({64, 64}, 60), WHITE);
+  p.Fill(P::Circle({64, 64}, 50), P::Vertical(14, Rgb(255, 100, 90), 114, Rgb(220, 30, 45)));
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Play(std::string path) {
+  P p(256, 256);
+  p.Fill([](vec2 q) { return P::Polygon({{70, 40}, {70, 216}, {220, 128}})(q) - 14.0f; }, WHITE);
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Video(std::string path) {
+  P p(256, 256);
+  const auto body = P::RoundedRect({20, 66}, {170, 190}, 26);
+  const auto lens = P::Polygon({{160, 128}, {236, 74}, {236, 182}});
+  p.Fill([&](vec2 q) { return std::min(body(q), lens(q) - 8.0f); }, WHITE);
+  p.Fill(P::Polygon({{74, 100}, {74, 156}, {120, 128}}), Rgb(60, 160, 255));
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Gear(std::string path) {
+  P p(256, 256);
+  const vec2 c{128, 128};
+  P::Shape teeth = P::Circle(c, 82);
+  for (int i = 0; i < 8; ++i) {
+    teeth = P::Union(teeth, Rotated(P::RoundedRect({110, 16}, {146, 70}, 8), c, PI * i / 4.0f));
+  }
+  p.Fill(P::Subtract(teeth, P::Circle(c, 38)), WHITE);
+  return p.Finish(std::move(path));
+}
+
+P::Shape Speaker() {
+  return P::Polygon({{30, 96}, {78, 96}, {138, 40}, {138, 216}, {78, 160}, {30, 160}});
+}
+
+std::shared_ptr<const Sprite> Sound(std::string path, bool on) {
+  P p(256, 256);
+  p.Fill([](vec2 q) { return Speaker()(q) - 6.0f; }, WHITE);
+  if (on) {
+    for (float r : {62.0f, 98.0f}) {
+      const auto ring = [r](vec2 q) {
+        return std::abs(glm::length(q - vec2(104, 128)) - r) - 9.0f;
+      };
+      // Only the arcs to the right of the cone, within 50 degrees of the horizontal.
+      p.Fill(
+          [ring](vec2 q) {
+            const vec2 d = q - vec2(104, 128);
+            return std::max(ring(q), std::abs(d.y) - d.x * 1.1f);
+          },
+          WHITE);
+    }
+  } else {
+    p.Fill(P::Union(P::Segment({166, 96}, {226, 160}, 12), P::Segment({226, 96}, {166, 160}, 12)),
+           WHITE);
+  }
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Vibrate(std::string path) {
+  P p(256, 256);
+  p.Fill(P::Subtract(P::RoundedRect({82, 30}, {174, 226}, 18),
+                     P::RoundedRect({96, 52}, {160, 196}, 6)),
+         WHITE);
+  p.Fill(P::Circle({128, 211}, 7), WHITE);
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = 128 + side * 74;
+    p.Fill(P::Union(P::Segment({x, 70}, {x + side * 14, 100}, 7),
+                    P::Union(P::Segment({x + side * 14, 100}, {x, 130}, 7),
+                             P::Union(P::Segment({x, 130}, {x + side * 14, 160}, 7),
+                                      P::Segment({x + side * 14, 160}, {x, 190}, 7)))),
+           WHITE);
+  }
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Glow(std::string path) {
+  P p(256, 256);
+  p.Fill(P::Circle({128, 128}, 128), [](vec2 q) {
+    const float t = std::clamp(glm::length(q - vec2(128)) / 128.0f, 0.0f, 1.0f);
+    return vec4(1.0f, 1.0f, 1.0f, (1.0f - t) * (1.0f - t));
+  });
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Rays(std::string path) {
+  P p(512, 512);
+  const vec2 c{256, 256};
+  for (int i = 0; i < 12; ++i) {
+    const float a0 = 2.0f * PI * (i - 0.18f) / 12.0f;
+    const float a1 = 2.0f * PI * (i + 0.18f) / 12.0f;
+    const auto ray = P::Polygon({c, c + vec2(std::cos(a0), std::sin(a0)) * 300.0f,
+                                 c + vec2(std::cos(a1), std::sin(a1)) * 300.0f});
+    p.Fill(ray, [c](vec2 q) {
+      const float t = std::clamp(glm::length(q - c) / 256.0f, 0.0f, 1.0f);
+      return vec4(1.0f, 1.0f, 1.0f, 0.8f * (1.0f - t));
+    });
+  }
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Circle(std::string path) {
+  P p(256, 256);
+  p.Fill(P::Circle({128, 128}, 126), WHITE);
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Arrow(std::string path) {
+  P p(256, 256);
+  const auto arrow =
+      P::Polygon({{30, 100}, {140, 100}, {140, 50}, {230, 128}, {140, 206}, {140, 156}, {30, 156}});
+  p.Fill([&](vec2 q) { return arrow(q) - 6.0f; }, WHITE);
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Hand(std::string path) {
+  P p(256, 256);
+  const auto finger = P::RoundedRect({96, 18}, {140, 140}, 22);
+  const auto palm = P::RoundedRect({82, 110}, {206, 236}, 40);
+  const auto knuckles = P::Union(P::RoundedRect({138, 92}, {172, 150}, 17),
+                                 P::RoundedRect({168, 102}, {202, 156}, 17));
+  const auto thumb = Rotated(P::RoundedRect({50, 130}, {92, 206}, 20), {72, 168}, -0.5f);
+  const auto hand = P::Union(P::Union(finger, palm), P::Union(knuckles, thumb));
+  p.Fill([&](vec2 q) { return hand(q) - 8.0f; }, INK);
+  p.Fill(hand, P::Vertical(18, WHITE, 236, Rgb(225, 232, 245)));
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> BoardDamage(std::string path) {
+  P p(256, 256);
+  Badge(p, Rgb(255, 120, 90), Rgb(210, 40, 40));
+  // A bullet leaning forward.
+  const auto bullet =
+      Rotated(P::Union(P::RoundedRect({106, 92}, {150, 190}, 6),
+                       [](vec2 q) {
+                         return P::Polygon({{106, 96}, {150, 96}, {128, 44}})(q) - 4.0f;
+                       }),
+              {128, 128}, -0.6f);
+  p.Fill([&](vec2 q) { return bullet(q) - 7.0f; }, INK);
+  p.Fill(bullet, P::Vertical(50, GOLD_LIGHT, 200, GOLD_DARK));
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> BoardFireRate(std::string path) {
+  P p(256, 256);
+  Badge(p, Rgb(110, 190, 255), Rgb(30, 100, 220));
+  const auto bolt =
+      P::Polygon({{146, 34}, {76, 140}, {122, 140}, {104, 222}, {180, 108}, {134, 108}});
+  p.Fill([&](vec2 q) { return bolt(q) - 7.0f; }, INK);
+  p.Fill(bolt, P::Vertical(34, Rgb(255, 250, 150), 222, Rgb(255, 190, 30)));
+  return p.Finish(std::move(path));
+}
+
+bool ParseSize(std::string_view s, int& w, int& h) {
+  const auto x = s.find('x');
+  if (x == std::string_view::npos) return false;
+  const auto a = std::from_chars(s.data(), s.data() + x, w);
+  const auto b = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
+  return a.ec == std::errc() && b.ec == std::errc() && a.ptr == s.data() + x &&
+         b.ptr == s.data() + s.size() && w >= 8 && h >= 8 && w <= 2048 && h <= 2048;
+}
+
+bool ButtonColour(std::string_view name, vec4& light, vec4& dark) {
+  struct Entry {
+    std::string_view name;
+    vec4 light;
+    vec4 dark;
+  };
+  static const Entry entries[] = {{"green", Rgb(120, 230, 90), Rgb(40, 170, 60)},
+                                  {"blue", Rgb(90, 190, 255), Rgb(30, 110, 230)},
+                                  {"orange", Rgb(255, 190, 70), Rgb(245, 120, 20)},
+                                  {"red", Rgb(255, 110, 100), Rgb(215, 40, 50)},
+                                  {"purple", Rgb(200, 130, 255), Rgb(130, 60, 220)},
+                                  {"yellow", Rgb(255, 235, 90), Rgb(250, 185, 20)},
+                                  {"grey", Rgb(200, 208, 222), Rgb(140, 150, 170)}};
+  for (const Entry& e : entries) {
+    if (e.name == name) {
+      light = e.light;
+      dark = e.dark;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::shared_ptr<const Sprite> Button(std::string path, vec4 light, vec4 dark, int w, int h) {
+  P p(w, h);
+  const float fw = static_cast<float>(w);
+  const float fh = static_cast<float>(h);
+  const float r = std::min(fw, fh) * 0.3f;
+  const float lip = std::max(4.0f, fh * 0.09f);
+  const vec4 lipColour = glm::mix(dark, INK, 0.35f);
+  p.Fill(P::RoundedRect({0, 0}, {fw, fh}, r), lipColour);
+  p.Fill(P::RoundedRect({2, 2}, {fw - 2, fh - lip}, r - 2), P::Vertical(0, light, fh - lip, dark));
+  p.Fill(P::RoundedRect({fh * 0.12f, fh * 0.08f}, {fw - fh * 0.12f, fh * 0.42f}, r * 0.6f),
+         vec4(1.0f, 1.0f, 1.0f, 0.28f));
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Panel(std::string path, int w, int h) {
+  P p(w, h);
+  const float fw = static_cast<float>(w);
+  const float fh = static_cast<float>(h);
+  const float r = std::min(fw, fh) * 0.08f;
+  p.Fill(P::RoundedRect({0, 0}, {fw, fh}, r), Rgb(196, 208, 228));
+  p.Fill(P::RoundedRect({5, 5}, {fw - 5, fh - 9}, r - 4),
+         P::Vertical(0, WHITE, fh, Rgb(236, 241, 250)));
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> Rounded(std::string path, int w, int h, float r) {
+  P p(w, h);
+  p.Fill(P::RoundedRect({0, 0}, {static_cast<float>(w), static_cast<float>(h)}, r), WHITE);
+  return p.Finish(std::move(path));
+}
+
+std::shared_ptr<const Sprite> GunPicture(std::string_view path, std::string_view prefix) {
+  // "<prefix>/<type>/<n>" draws the template "GunModels/<type>/<n>".
+  const std::string model = "GunModels/" + std::string(path.substr(prefix.size()));
+  if (!World::HasCurrent()) return nullptr;
+  World& world = World::Current();
+  ResourceRegistry& registry = world.Resources();
+  if (!registry.HasTemplate(model)) {
+    Log::Error("sprite '{}': no model template '{}'", path, model);
+    return nullptr;
+  }
+  // Built under a hidden parent: nothing of the model wakes up, and it is gone at the frame's end.
+  GameObject& studio = world.CreateGameObject("IconStudio");
+  studio.SetActive(false);
+  GameObject* instance = registry.Instantiate(model, &studio.GetTransform());
+  std::vector<ModelRasterizer::Triangle> triangles;
+  if (instance) ModelRasterizer::Collect(*instance, triangles);
+  world.Destroy(studio);
+  ModelRasterizer::Style style = ModelRasterizer::Style::Icon;
+  int size = 256;
+  if (prefix == "GunShadows/") style = ModelRasterizer::Style::Silhouette;
+  if (prefix == "UnlockGunIcons/") {
+    style = ModelRasterizer::Style::Unlock;
+    size = 384;
+  }
+  auto sprite = ModelRasterizer::Draw(triangles, size, size, style, std::string(path));
+  if (!sprite) Log::Error("sprite '{}': the model '{}' has no meshes", path, model);
+  return sprite;
+}
+
+}  // namespace
+
+std::shared_ptr<const Sprite> CodeSprites::Make(std::string_view path) {
+  for (std::string_view prefix : {"GunIcons/", "GunShadows/", "UnlockGunIcons/"}) {
+    if (path.starts_with(prefix)) return GunPicture(path, prefix);
+  }
+  const std::string p(path);
+  if (path == "BoardIcon/Damage") return BoardDamage(p);
+  if (path == "BoardIcon/FireRate") return BoardFireRate(p);
+  if (path == "UI/Coin") return Coin(p);
+  if (path == "UI/Star") return Star(p, true);
+  if (path == "UI/StarEmpty") return Star(p, false);
+  if (path == "UI/Lock") return Lock(p);
+  if (path == "UI/Check") return Check(p);
+  if (path == "UI/Badge") return RedDot(p);
+  if (path == "UI/Close") return Close(p);
+  if (path == "UI/Play") return Play(p);
+  if (path == "UI/Video") return Video(p);
+  if (path == "UI/Gear") return Gear(p);
+  if (path == "UI/Sound") return Sound(p, true);
+  if (path == "UI/SoundOff") return Sound(p, false);
+  if (path == "UI/Vibrate") return Vibrate(p);
+  if (path == "UI/Glow") return Glow(p);
+  if (path == "UI/Rays") return Rays(p);
+  if (path == "UI/Circle") return Circle(p);
+  if (path == "UI/Arrow") return Arrow(p);
+  if (path == "UI/Hand") return Hand(p);
+  int w = 0;
+  int h = 0;
+  if (path.starts_with("UI/Button/")) {
+    const std::string_view rest = path.substr(10);
+    const auto slash = rest.find('/');
+    vec4 light{1.0f};
+    vec4 dark{1.0f};
+    if (slash != std::string_view::npos && ButtonColour(rest.substr(0, slash), light, dark) &&
+        ParseSize(rest.substr(slash + 1), w, h)) {
+      return Button(p, light, dark, w, h);
+    }
+  }
+  if (path.starts_with("UI/Panel/") && ParseSize(path.substr(9), w, h)) return Panel(p, w, h);
+  if (path.starts_with("UI/Rounded/")) {
+    const std::string_view rest = path.substr(11);
+    const auto slash = rest.find('/');
+    int r = 0;
+    if (slash != std::string_view::npos && ParseSize(rest.substr(0, slash), w, h)) {
+      const std::string_view rs = rest.substr(slash + 1);
+      const auto res = std::from_chars(rs.data(), rs.data() + rs.size(), r);
+      if (res.ec == std::errc() && res.ptr == rs.data() + rs.size() && r >= 0) {
+        return Rounded(p, w, h, static_cast<float>(r));
+      }
+    }
+  }
+  return nullptr;
+}
+
+void CodeSprites::Register(ResourceRegistry& registry) {
+  for (const char* prefix : {"GunIcons/", "GunShadows/", "UnlockGunIcons/", "BoardIcon/", "UI/"}) {
+    registry.RegisterSpriteFactory(prefix, [](std::string_view path) { return Make(path); });
+  }
+}
+
+}  // namespace Engine

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Window smoke test: plays in a real window under Xvfb with Mesa's software renderer, takes
+# screenshots and fails when one is blank or nearly one colour, or when a frame takes longer than
+# a generous bound. The screenshots stay in <build>/smoke-window/ for the CI artefacts.
+#
+#   scripts/smoke-window.sh [--demo-only] [build folder, default: build]
+#
+# --demo-only checks just the renderer's demo scene (for as long as the game's scene and its
+# autopilot are not wired into the window).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+demo_only=0
+if [ "${1:-}" = "--demo-only" ]; then
+  demo_only=1
+  shift
+fi
+build=${1:-build}
+bin=$build/app/talvrix
+if [ ! -x "$bin" ]; then
+  echo "smoke-window: $bin is missing; build the talvrix target first" >&2
+  exit 1
+fi
+out=$build/smoke-window
+rm -rf "$out"
+mkdir -p "$out"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy TALVRIX_DATA_DIR=$data
+run() {
+  local name=$1
+  shift
+  echo "== $name: talvrix $*"
+  xvfb-run -a -s "-screen 0 1080x1920x24" "$bin" "$@" > "$out/$name.log" 2>&1 || {
+    cat "$out/$name.log"
+    echo "smoke-window: talvrix $* failed" >&2
+    exit 1
+  }
+}
+
+pictures=()
+logs=()
+run demo --demo-scene --screenshot "$out/demo.png" --frames 120
+pictures+=("$out/demo.png")
+logs+=(--log "$out/demo.log")
+
+if [ "$demo_only" = 0 ]; then
+  run game --screenshot "$out/game.png" --frames 240
+  pictures+=("$out/game.png")
+  logs+=(--log "$out/game.log")
+  run autoplay --autoplay --screenshot "$out/moments"
+  logs+=(--log "$out/autoplay.log")
+  for moment in home collecting loading shooting wall win shop unlock lose settings; do
+    if [ ! -f "$out/moments/$moment.png" ]; then
+      echo "smoke-window: the autopilot run wrote no $moment.png" >&2
+      exit 1
+    fi
+    pictures+=("$out/moments/$moment.png")
+  done
+fi
+
+python3 scripts/check-screenshots.py --max-frame-ms 400 --max-first-frame-ms 3000 "${logs[@]}" \
+  "${pictures[@]}"
+echo "== smoke-window ok: $out"

@@ -1,0 +1,118 @@
+#include "engine/gl/CodeSprites.h"
+
+#include <array>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/resources/Resources.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+
+using Engine::CodeSprites;
+
+// Pixels that show (soft glows included).
+int OpaquePixels(const Engine::Sprite& s) {
+  int n = 0;
+  for (std::size_t i = 3; i < s.pixels.size(); i += 4)
+    n += s.pixels[i] > 40 ? 1 : 0;
+  return n;
+}
+
+void RegisterToyGun(Engine::ResourceRegistry& registry) {
+  registry.RegisterTemplate(
+      "GunModels/2/3", [](Engine::World& w, Engine::Transform* parent) -> Engine::GameObject& {
+        Engine::GameObject& root = w.CreateGameObject("Gun", parent);
+        Engine::GameObject& body = w.CreateGameObject("Model", &root.GetTransform());
+        auto& barrel = body.AddComponent<Engine::MeshRenderer>();
+        barrel.size = {0.06f, 0.06f, 0.4f};
+        barrel.material.color = {0.3f, 0.3f, 0.35f, 1.0f};
+        auto& grip = body.AddComponent<Engine::MeshRenderer>();
+        grip.offset = {0.0f, -0.08f, -0.12f};
+        grip.size = {0.05f, 0.14f, 0.07f};
+        grip.material.color = {0.6f, 0.35f, 0.2f, 1.0f};
+        return root;
+      });
+}
+
+TEST(CodeSprites, HeadlessWorldsGetEveryNamedSprite) {
+  TestSupport::HeadlessWorld w;
+  CodeSprites::Register(w->Resources());
+  RegisterToyGun(w->Resources());
+  for (const char* path : {"UI/Coin",
+                           "UI/Star",
+                           "UI/StarEmpty",
+                           "UI/Lock",
+                           "UI/Check",
+                           "UI/Close",
+                           "UI/Badge",
+                           "UI/Play",
+                           "UI/Video",
+                           "UI/Gear",
+                           "UI/Sound",
+                           "UI/SoundOff",
+                           "UI/Vibrate",
+                           "UI/Glow",
+                           "UI/Rays",
+                           "UI/Circle",
+                           "UI/Arrow",
+                           "UI/Hand",
+                           "BoardIcon/Damage",
+                           "BoardIcon/FireRate",
+                           "UI/Button/green/300x120",
+                           "UI/Panel/600x400",
+                           "UI/Rounded/100x40/20",
+                           "GunIcons/2/3",
+                           "GunShadows/2/3",
+                           "UnlockGunIcons/2/3"}) {
+    const auto sprite = Engine::Resources::LoadSprite(path);
+    ASSERT_TRUE(sprite) << path;
+    EXPECT_EQ(sprite->pixels.size(), static_cast<std::size_t>(sprite->width) * sprite->height * 4);
+    // Something is drawn, and not everywhere (a badge or icon has transparent corners).
+    const int opaque = OpaquePixels(*sprite);
+    EXPECT_GT(opaque, sprite->width * sprite->height / 50) << path;
+    if (std::string_view(path).find("Rounded") == std::string_view::npos &&
+        std::string_view(path).find("Button") == std::string_view::npos &&
+        std::string_view(path).find("Panel") == std::string_view::npos) {
+      EXPECT_LT(opaque, sprite->width * sprite->height) << path;
+    }
+  }
+  const auto button = Engine::Resources::LoadSprite("UI/Button/blue/320x90");
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->width, 320);
+  EXPECT_EQ(button->height, 90);
+  // The model was built under a hidden parent that is gone at the end of the frame.
+  w.RunFrames(1);
+  EXPECT_EQ(w->Find("IconStudio"), nullptr);
+}
+
+TEST(CodeSprites, SilhouetteCoversTheIconsShapeInOneColour) {
+  TestSupport::HeadlessWorld w;
+  RegisterToyGun(w->Resources());
+  const auto icon = CodeSprites::Make("GunIcons/2/3");
+  const auto shadow = CodeSprites::Make("GunShadows/2/3");
+  ASSERT_TRUE(icon && shadow);
+  std::set<std::array<unsigned char, 3>> colours;
+  for (std::size_t i = 0; i < shadow->pixels.size(); i += 4) {
+    if (shadow->pixels[i + 3] == 255)
+      colours.insert({shadow->pixels[i], shadow->pixels[i + 1], shadow->pixels[i + 2]});
+  }
+  EXPECT_EQ(colours.size(), 1u);
+  // The icon carries an outline around the same shape, so it covers at least as much.
+  EXPECT_GE(OpaquePixels(*icon), OpaquePixels(*shadow));
+}
+
+TEST(CodeSprites, UnknownPathsAndBadSizesMakeNothing) {
+  TestSupport::HeadlessWorld w;
+  for (const char* path :
+       {"UI/Nothing", "UI/Button/pink/100x100", "UI/Button/green/100", "UI/Button/green/4x4",
+        "UI/Panel/100x99999", "UI/Rounded/10x10/-3", "UI/Rounded/10x10/", "GunIcons/9/9"}) {
+    EXPECT_EQ(CodeSprites::Make(path), nullptr) << path;
+  }
+}
+
+}  // namespace
