@@ -9,6 +9,11 @@
 
 #include "game/data/ConfigData.h"
 #include "game/data/LevelDocument.h"
+#include "game/run/RunModelDocument.h"
+#include "game/scene/ScreenLayout.h"
+#include "game/scene/ShopTemplates.h"
+#include "game/scene/TrackDocuments.h"
+#include "game/services/QV_RemoteConfig.h"
 
 namespace App {
 namespace {
@@ -40,9 +45,44 @@ std::optional<std::string> CheckLevels(const std::string& text, std::string& err
   return std::to_string(data.level.size()) + " levels";
 }
 
+std::optional<std::string> CheckGunModels(const std::string& text, std::string& error) {
+  RunModelDocument::Guns guns;
+  if (!RunModelDocument::ParseGuns(text, "", guns, error)) return std::nullopt;
+  return std::to_string(guns.size()) + " guns";
+}
+
+std::optional<std::string> CheckMagazineModels(const std::string& text, std::string& error) {
+  RunModelDocument::Magazines magazines;
+  if (!RunModelDocument::ParseMagazines(text, "", magazines, error)) return std::nullopt;
+  return std::to_string(magazines.size()) + " magazines";
+}
+
+std::optional<std::string> CheckShopLayout(const std::string& text, std::string& error) {
+  CoreUI::ShopLayout layout;
+  if (!CoreUI::ParseShopLayout("", text, layout, error)) return std::nullopt;
+  return "shop and unlock screen layout";
+}
+
+std::optional<std::string> CheckScreenLayout(const std::string& text, std::string& error) {
+  CoreUI::ScreenLayout layout;
+  if (!CoreUI::ScreenLayout::Parse(text, layout, error)) return std::nullopt;
+  return "screen layout";
+}
+
+std::optional<std::string> CheckRemoteConfig(const std::string& text, std::string& error) {
+  QuorvaneSDK::QV_RemoteConfig config;
+  if (!QuorvaneSDK::QV_RemoteConfig::Parse("", text, config, error)) return std::nullopt;
+  return "remote-configuration defaults";
+}
+
 // Documents of other parts of the game are added here.
 const Check CHECKS[] = {
     {"levels.json", &CheckLevels},
+    {RunModelDocument::GUNS_FILE, &CheckGunModels},
+    {RunModelDocument::MAGAZINES_FILE, &CheckMagazineModels},
+    {CoreUI::SHOP_LAYOUT_FILE, &CheckShopLayout},
+    {CoreUI::ScreenLayout::FILE, &CheckScreenLayout},
+    {QuorvaneSDK::QV_RemoteConfig::FILE, &CheckRemoteConfig},
 };
 
 }  // namespace
@@ -65,6 +105,13 @@ int CheckContent(const std::string& assetsDir, std::ostream& out, std::ostream& 
       PrintFaults(path.string(), error, err);
       sound = false;
     }
+  }
+  // The track's documents: the wall and one enemy level per level the level document names.
+  if (std::string trackError; GamePlay::CheckTrackContent(assetsDir, trackError)) {
+    passed.emplace_back("Wall.json and EnemyLevels/");
+  } else {
+    PrintFaults(assetsDir, trackError, err);
+    sound = false;
   }
   if (!sound) return 1;
   out << "content ok:";

@@ -22,7 +22,8 @@ struct Options {
   std::uint64_t seed = 1;
   std::string dataDir;
   std::string assetsDir;
-  std::string ads = "ok";
+  /// Rewarded-video behaviour; empty keeps the settings document's.
+  std::string ads;
   std::string screenshot;
 };
 

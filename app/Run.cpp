@@ -1,17 +1,20 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <system_error>
 
 #include "app/CheckContent.h"
 #include "app/DemoScene.h"
 #include "app/Options.h"
+#include "app/ServicesOptions.h"
 #include "app/Windowed.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/gl/CodeSprites.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/scene/GameScene.h"
 
 namespace App {
 namespace {
@@ -62,13 +65,28 @@ int Run(const Options& o) {
   if (o.dumpPrefs) return DumpPrefs(o);
   if (o.checkContent) return CheckContent(o.assetsDir, std::cout, std::cerr);
   if (!EnsureDataDir(o)) return 1;
+  if (!o.demoScene) {
+    // Bad authored content stops the program before a window opens, with every fault named.
+    std::ostringstream quiet;
+    if (CheckContent(o.assetsDir, quiet, std::cerr) != 0) return 1;
+  }
+
+  int sceneStatus = 0;
+  std::function<void(Engine::World&)> build = [&o, &sceneStatus](Engine::World& world) {
+    ApplyServiceOptions(o, world);
+    GameScene scene;
+    std::string error;
+    if (!GameScene::Build(world, scene, error, o.fps)) {
+      std::cerr << "talvrix: " << error << "\n";
+      sceneStatus = 1;
+      world.RequestQuit();
+    }
+  };
+  if (o.demoScene) build = BuildDemoScene;
+
   if (!o.headless) {
-    // The game's scene assembler plugs in here; until then the window shows the demo scene on
-    // request and an empty world otherwise.
-    std::function<void(Engine::World&)> build;
-    if (o.demoScene) build = BuildDemoScene;
-    if (!o.screenshot.empty()) return RunScreenshot(o, build);
-    return RunWindowed(o, build);
+    const int status = o.screenshot.empty() ? RunWindowed(o, build) : RunScreenshot(o, build);
+    return status != 0 ? status : sceneStatus;
   }
 
   Engine::WorldOptions wo;
@@ -76,8 +94,9 @@ int Run(const Options& o) {
   wo.seed = o.seed;
   wo.assetsDir = o.assetsDir;
   Engine::World world(std::move(wo));
-  world.GetPlatform().ForceReachability(o.offline ? std::optional<bool>(false) : std::nullopt);
   Engine::CodeSprites::Register(world.Resources());
+  build(world);
+  if (sceneStatus != 0) return sceneStatus;
   const int frames = o.frames > 0 ? o.frames : 600;
   world.RunFrames(frames);
   Engine::Log::Info("ran {} frames headless ({:.2f} s of game time)", world.GetTime().frameCount,

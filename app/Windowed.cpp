@@ -143,7 +143,6 @@ int RunLoop(const Options& o, const std::function<void(Engine::World&)>& buildSc
   wo.seed = o.seed;
   wo.assetsDir = o.assetsDir;
   Engine::World world(std::move(wo));
-  world.GetPlatform().ForceReachability(o.offline ? std::optional<bool>(false) : std::nullopt);
   world.Input().SetScreenSize(glm::vec2(platform.DrawableSize()));
   Engine::CodeSprites::Register(world.Resources());
   platform.Attach(world);

@@ -46,5 +46,6 @@ TEST(CheckContent, MissingDocumentFails) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(App::CheckContent(dir, out, err), 1);
-  EXPECT_EQ(err.str(), dir + "/levels.json: cannot be read\n");
+  // Every document is named; the level document comes first.
+  EXPECT_EQ(err.str().rfind(dir + "/levels.json: cannot be read\n", 0), 0u) << err.str();
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Engine {
+class World;
+}  // namespace Engine
+
+namespace App {
+
+struct Options;
+
+/// Maps the command line onto the outside services of `world` (call it right after making the
+/// World, before the scene is built): the data and content folders and the settings document
+/// `<assets>/sdk/settings.json` of the chosen content folder, the rewarded-video behaviour of
+/// `--ads`, and `--offline` (no reachability, videos that never load, fetches that fail).
+void ApplyServiceOptions(const Options& options, Engine::World& world);
+
+}  // namespace App

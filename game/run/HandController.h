@@ -1,0 +1,199 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Callback.h"
+#include "engine/core/ClassWide.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/render/WorldText.h"
+#include "engine/routine/Routine.h"
+#include "game/run/ArrayMagazineControllerData.h"
+
+class CamFollow;
+
+namespace GamePlay {
+class GunsMoverController;
+class MagazineController;
+class MapController;
+}  // namespace GamePlay
+
+namespace CoreUI {
+class SingleVFXController;
+}  // namespace CoreUI
+
+/// The player's hand and the hub of a run: forward motion and steering, the run's flags, the
+/// per-gun-slot combat statistics, the ammunition and magazines, and the loading of the guns at
+/// the reload zone. Gun slot i (0 to 4) is gun type i + 1.
+class HandController : public Engine::Component {
+ public:
+  /// An action run when a movement is over (captures up to 48 bytes).
+  using Action = Engine::Callback<void()>;
+
+  static constexpr int GUN_SLOTS = 5;
+
+  /// The one hand; set when the object is created.
+  static Engine::ClassWide<Engine::Ref<HandController>>& instance;
+
+  /// The hand moves forward each frame.
+  bool game_run = false;
+  /// Forward speed, units per second.
+  float speed_player = 1.5f;
+  /// Steering gain: world x per screen pixel per second of smoothed frame time.
+  float horizontal_speed = 0.15f;
+  /// Pointer position (screen pixels) at the previous steering step.
+  glm::vec2 presspos{0.0f};
+  /// Pointer position (screen pixels) in the current steering step.
+  glm::vec2 actualpos{0.0f};
+  /// Configured: the bullet counter above the hand.
+  Engine::Ref<Engine::WorldText> bulletsTxt;
+  /// Configured: the visible hand model; its first child carries the Animator ("Idle",
+  /// "Reload").
+  Engine::Ref<Engine::GameObject> hand;
+  /// Configured: the hand's label canvas.
+  Engine::Ref<Engine::GameObject> canvasGO;
+  /// Configured: the gun row.
+  Engine::Ref<GamePlay::GunsMoverController> guns;
+  /// Configured: the hand's sideways-moving body (tag "Hand"), a child of the hand.
+  Engine::Ref<Engine::Transform> colider;
+  /// Configured: the camera rig.
+  Engine::Ref<CamFollow> camFollower;
+  /// Configured: the track builder.
+  Engine::Ref<GamePlay::MapController> map;
+  /// Configured: parent of the magazines.
+  Engine::Ref<Engine::Transform> magazinesTrans;
+  /// Configured: parent of fired bullets in flight; its z axis is the direction of flight.
+  Engine::Ref<Engine::Transform> flyingBulletsTrans;
+  /// Configured: played when an upgrade board is taken.
+  Engine::Ref<CoreUI::SingleVFXController> upgardeVFX;
+  /// Configured: the magazine sets, index = gun slot.
+  std::array<ArrayMagazineControllerData, GUN_SLOTS> magazineDatas;
+  /// The magazines of this run, index = gun slot.
+  std::vector<Engine::Ref<GamePlay::MagazineController>> magazines;
+  /// Steering is ignored.
+  bool isBlockControl = false;
+  /// Bullets delivered into the magazines in this run, not capped.
+  int amountBullet = 0;
+  /// Slot of the magazine being filled; after loading, the last gun loaded.
+  int gunIndex = -1;
+  /// Bullets credited at pickup, capped at MAX_BULLLETS.
+  int totalBullets = 0;
+  /// Capacity of all magazines together (72); set at Init.
+  int MAX_BULLLETS = 72;
+  /// Every magazine is full.
+  bool isFullBullets = false;
+  /// Divides every fire delay; 1 at Init, at most 4.
+  float mulAttackSpeed = 1.0f;
+  /// Speed of a fired bullet, units per second.
+  float flyingBulletSpeed = 4.5f;
+  /// Per slot, the gun's sideways offset from its default display position (written by the gun
+  /// row, read by the loading sequence).
+  std::array<float, GUN_SLOTS> distanceDefaultGun{};
+  /// The track has been built at least once.
+  bool isSpawnMapCompleted = false;
+
+  /// Local positions on the holder of the full magazines: entry k for the magazine k + 1 places
+  /// older than the current one.
+  static constexpr std::array<glm::vec3, GUN_SLOTS> completedPos = {
+      glm::vec3{0.159f, 0.0f, -0.214f}, glm::vec3{0.225f, 0.0f, -0.559f},
+      glm::vec3{0.037f, 0.0f, -0.535f}, glm::vec3{-0.163f, 0.0f, -0.642f},
+      glm::vec3{0.126f, 0.0f, -0.716f}};
+  /// Magazine capacity per gun slot.
+  static constexpr std::array<int, GUN_SLOTS> amountBullets = {15, 20, 14, 18, 5};
+  /// Base fire delay per gun slot, seconds.
+  static constexpr std::array<float, GUN_SLOTS> delayShootingsDefault = {0.6f, 0.18f, 0.36f, 0.25f,
+                                                                         0.75f};
+  /// Base damage per bullet per gun slot.
+  static constexpr std::array<int, GUN_SLOTS> bulletDmgDefault = {10, 15, 20, 25, 30};
+  /// The run's fire delays, seconds.
+  std::array<float, GUN_SLOTS> currentDelayShootings = delayShootingsDefault;
+  /// The run's damage per bullet.
+  std::array<int, GUN_SLOTS> currentBulletDmg = bulletDmgDefault;
+  /// The running reload animation of the hand.
+  Engine::RoutineHandle reloadAnimCorou;
+
+  /// Ceiling of the attack-speed multiplier.
+  static constexpr float MAX_MUL_ATTACK_SPEED = 4.0f;
+  /// Steering keeps `colider` within this world x either side of the centre.
+  static constexpr float STEER_LIMIT_X = 0.65f;
+  /// Start pose of `colider` on the hand.
+  static constexpr glm::vec3 COLIDER_START_POS{0.0f, 0.35f, 1.75f};
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // The run (forward motion, statistics, enemy impact).
+  /// Resets the run and builds the current level's track.
+  void Init();
+  /// Resets speeds, statistics, ammunition, hand position and camera; called by Init only.
+  void SetDefaultPropertises();
+  void ClearMap();
+  /// The fire delay of gun slot `index` in seconds: its current delay / mulAttackSpeed.
+  [[nodiscard]] float GetDelayShooting(int index) const;
+  /// Damage per bullet of gun slot `index`.
+  [[nodiscard]] int GetDamage(int index) const;
+  /// Adds value / 3 / 100 to the multiplier, up to 4 (a fire-rate board of 30 adds 0.1).
+  void IncreaseMulAttackSpeed(int value);
+  /// Adds `amount` (may be negative) to the damage of every gun slot.
+  void IncreaseDamage(int amount);
+  /// Stops every routine of the gun row (its firing loops).
+  void StopShooting();
+  void UpgradeVFX();
+  /// The hand is punched back 1 along the track in a 0.8 s jump; steering and guns' colliders
+  /// are off meanwhile.
+  void OnEnemyImpact();
+  /// Forward motion and steering, each frame.
+  void player_movements();
+
+  // Ammunition and magazines.
+  /// Resets all magazines and builds this run's five from the chosen guns.
+  void SetDefaultMagazines();
+  /// Distributes `amount` delivered bullets over the magazines; updates label and display.
+  void SetBulletText(int amount);
+  /// Shows the current magazine `currentIndex` and moves the full ones to their places.
+  void UpdateMagazines(int currentIndex);
+  /// Delivers `amount` bullets into the magazines (sound, reload animation, vibration).
+  void IncreaseBullett(int amount);
+  /// Credits `amount` bullets at pickup.
+  void CountTotalBullets(int amount);
+  /// The magazine being filled (magazine 0 while gunIndex is negative).
+  [[nodiscard]] GamePlay::MagazineController* GetCurrentMagazine() const;
+  /// A +N sign board: credits `bonusBullets` now, flies `amount` visual bullets into the current
+  /// magazine and delivers the bonus 0.35 s after the last, then returns `boardGO` to its pool.
+  void FakeBulletsEffect(int amount, int bonusBullets, Engine::GameObject* boardGO);
+  Engine::Routine FakeBulletsEffectCorou(int amount, int bonusBullets,
+                                         Engine::Ref<Engine::GameObject> boardGO);
+  Engine::Routine DelayFakeBonusBullet(float time, int amount,
+                                       Engine::Ref<Engine::GameObject> boardGO);
+  /// (Re)starts the hand's reload animation.
+  void SetReloadAnim();
+  Engine::Routine ReloadAnimCorou();
+  /// The type-1 guns 3 to 5 take their magazine from the right.
+  [[nodiscard]] static bool IsRightToCenterMagazine(int _type, int _index);
+  /// The type-2 gun 4 and the type-3 gun 5 take their magazine from above.
+  [[nodiscard]] static bool IsHighToLowMagazine(int _type, int _index);
+
+  // Loading the guns at the reload zone.
+  /// Decides how many guns get a magazine, or loses the run; called by the reload sign.
+  void DelayToShowGuns();
+  Engine::Routine WaitingToShowGuns();
+  /// The loading sequence.
+  Engine::Routine PutMagazineInGun();
+
+  // The gun row.
+  /// Resets the gun row and lays out its display.
+  void SetDefaultGuns();
+  /// Tightens the loaded guns to 0.09 apart; `act` when done (the finish line passes none).
+  void GunsCloser(Action act = nullptr);
+
+ private:
+  void PlaySound(const char* soundName) const;
+  static void Vibrate();
+};

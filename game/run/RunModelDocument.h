@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/MeshRenderer.h"
+
+/// The model documents of the run: the look of the 25 guns ("GunModels/models.json") and of the
+/// 25 magazines ("Magazines/models.json"), by gun type and number.
+class RunModelDocument {
+ public:
+  static constexpr int TYPES = 5;
+  static constexpr int GUNS_PER_TYPE = 5;
+
+  /// One mesh of a model: offset, size and rotation (Euler degrees) in the model's frame.
+  struct Part {
+    Engine::MeshKind mesh = Engine::MeshKind::Box;
+    glm::vec3 offset{0.0f};
+    glm::vec3 size{1.0f};
+    glm::vec3 rotation{0.0f};
+    glm::vec4 color{1.0f};
+  };
+
+  /// One gun model; positions are in the gun's frame at scale 1, barrel along +z.
+  struct Gun {
+    int type = 0;
+    int index = 0;
+    std::vector<Part> parts;
+    glm::vec3 muzzle{0.0f};
+    glm::vec3 colliderCenter{0.0f};
+    glm::vec3 colliderSize{1.0f};
+    /// Where the magazine goes in, its turn (Euler degrees) and its scale relative to the gun.
+    glm::vec3 magazinePosition{0.0f};
+    glm::vec3 magazineRotation{0.0f};
+    float magazineScale = 1.0f;
+  };
+
+  /// One magazine model; its top opening is near the origin and the body hangs below.
+  struct Magazine {
+    int type = 0;
+    int index = 0;
+    std::vector<Part> parts;
+    glm::vec3 top{0.0f};
+    /// The bullet display: first bullet, step to the next row, columns and step to the next
+    /// column, size and colour of one bullet.
+    glm::vec3 bulletStart{0.0f};
+    glm::vec3 bulletStep{0.0f};
+    int bulletColumns = 1;
+    glm::vec3 bulletColumnStep{0.0f};
+    glm::vec3 bulletSize{0.01f};
+    glm::vec4 bulletColor{1.0f};
+  };
+
+  /// Entry (type - 1) * 5 + (index - 1).
+  using Guns = std::array<Gun, TYPES * GUNS_PER_TYPE>;
+  using Magazines = std::array<Magazine, TYPES * GUNS_PER_TYPE>;
+
+  /// Paths of the documents in the content folder, and their resource paths.
+  static constexpr std::string_view GUNS_FILE = "GunModels/models.json";
+  static constexpr std::string_view MAGAZINES_FILE = "Magazines/models.json";
+  static constexpr std::string_view GUNS_PATH = "GunModels/models";
+  static constexpr std::string_view MAGAZINES_PATH = "Magazines/models";
+
+  /// Parses the gun document; false with every fault in `error` ("<file>: gun <type>/<n>, part
+  /// <k>, field "<name>": ..."), one a line; an empty `file` leaves the prefix out.
+  static bool ParseGuns(const std::string& text, std::string_view file, Guns& out,
+                        std::string& error);
+  static bool ParseMagazines(const std::string& text, std::string_view file, Magazines& out,
+                             std::string& error);
+};

@@ -1,0 +1,321 @@
+#include "game/scene/RunScene.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MovingBody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/WorldText.h"
+#include "engine/resources/Resources.h"
+#include "game/run/BulletsInMagazines.h"
+#include "game/run/CamFollow.h"
+#include "game/run/GunModel.h"
+#include "game/run/GunsMoverController.h"
+#include "game/run/HandController.h"
+#include "game/run/MagazineController.h"
+#include "game/run/RunModelDocument.h"
+#include "game/ui/SingleVFXController.h"
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Transform;
+using Engine::World;
+
+// The hand: its body sits on the track centre line, the label above it.
+constexpr glm::vec3 HAND_BODY_SIZE{0.2f, 0.3f, 0.3f};
+constexpr glm::vec3 HAND_MODEL_POS{0.0f, -0.2f, -0.05f};
+constexpr glm::vec3 MAGAZINE_HOLDER_POS{0.0f, -0.02f, 0.0f};
+constexpr glm::vec3 LABEL_POS{0.0f, 0.3f, 0.0f};
+constexpr float LABEL_SIZE = 0.09f;
+constexpr glm::vec3 UPGRADE_VFX_POS{0.0f, 0.1f, 0.6f};
+// The camera rig's lag: each frame a fresh follow tween of this length starts.
+constexpr float FOLLOW_TIME = 0.3f;
+constexpr Engine::Ease FOLLOW_EASE = Engine::Ease::OutQuad;
+constexpr float CAMERA_FIELD_OF_VIEW = 60.0f;
+
+constexpr glm::vec4 SKIN{0.96f, 0.78f, 0.64f, 1.0f};
+constexpr glm::vec4 SLEEVE{0.2f, 0.45f, 0.85f, 1.0f};
+
+GameObject& Child(World& world, std::string name, Transform& parent, glm::vec3 position = {}) {
+  GameObject& go = world.CreateGameObject(std::move(name), &parent);
+  go.GetTransform().SetLocalPosition(position);
+  return go;
+}
+
+void AddMesh(World& world, Transform& parent, const RunModelDocument::Part& part,
+             const std::string& name) {
+  GameObject& go = Child(world, name, parent, part.offset);
+  go.GetTransform().SetLocalEulerAngles(part.rotation);
+  auto& renderer = go.AddComponent<Engine::MeshRenderer>();
+  renderer.mesh = part.mesh;
+  renderer.size = part.size;
+  renderer.material.color = part.color;
+}
+
+GameObject& BuildModel(World& world, Transform* parent, const std::string& name,
+                       const std::vector<RunModelDocument::Part>& parts) {
+  GameObject& root = world.CreateGameObject(name, parent);
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    AddMesh(world, root.GetTransform(), parts[k], "Part" + std::to_string(k));
+  }
+  return root;
+}
+
+const RunModelDocument::Gun& GunOf(const RunModelDocument::Guns& guns, int type, int index) {
+  return guns.at(static_cast<std::size_t>((type - 1) * 5 + (index - 1)));
+}
+const RunModelDocument::Magazine& MagazineOf(const RunModelDocument::Magazines& magazines, int type,
+                                             int index) {
+  return magazines.at(static_cast<std::size_t>((type - 1) * 5 + (index - 1)));
+}
+
+// The visible hand: a palm holding the magazines, four fingers and a thumb.
+GameObject& BuildHandModel(World& world, Transform& parent) {
+  GameObject& holder = Child(world, "HandModel", parent, HAND_MODEL_POS);
+  GameObject& model = Child(world, "Model", holder.GetTransform());
+  auto& animator = model.AddComponent<Engine::Animator>();
+  animator.defaultState = "Idle";
+  animator.AddTransition("Reload", "Reload");
+  animator.AddTransition("Idle", "Idle");
+  using Engine::MeshKind;
+  const RunModelDocument::Part parts[] = {
+      {MeshKind::Box, {0.0f, 0.0f, 0.0f}, {0.18f, 0.06f, 0.2f}, {0.0f, 0.0f, 0.0f}, SKIN},
+      {MeshKind::Cylinder,
+       {0.0f, -0.01f, -0.17f},
+       {0.14f, 0.16f, 0.1f},
+       {90.0f, 0.0f, 0.0f},
+       SLEEVE},
+      {MeshKind::Capsule,
+       {-0.06f, 0.03f, 0.14f},
+       {0.035f, 0.1f, 0.035f},
+       {60.0f, 0.0f, 0.0f},
+       SKIN},
+      {MeshKind::Capsule,
+       {-0.02f, 0.03f, 0.15f},
+       {0.035f, 0.11f, 0.035f},
+       {60.0f, 0.0f, 0.0f},
+       SKIN},
+      {MeshKind::Capsule,
+       {0.02f, 0.03f, 0.15f},
+       {0.035f, 0.11f, 0.035f},
+       {60.0f, 0.0f, 0.0f},
+       SKIN},
+      {MeshKind::Capsule, {0.06f, 0.03f, 0.14f}, {0.035f, 0.1f, 0.035f}, {60.0f, 0.0f, 0.0f}, SKIN},
+      {MeshKind::Capsule, {-0.11f, 0.03f, 0.03f}, {0.04f, 0.09f, 0.04f}, {0.0f, 0.0f, 50.0f}, SKIN},
+  };
+  for (std::size_t k = 0; k < std::size(parts); ++k) {
+    AddMesh(world, model.GetTransform(), parts[k], "Part" + std::to_string(k));
+  }
+  return holder;
+}
+
+// One magazine entry of the hand: body, model holder (child 1), top and bullet display.
+GamePlay::MagazineController& BuildMagazineEntry(World& world, Transform& parent, int slot,
+                                                 int index, const RunModelDocument::Magazine& doc) {
+  GameObject& go =
+      Child(world, "Magazine" + std::to_string(slot + 1) + "_" + std::to_string(index), parent);
+  auto& magazine = go.AddComponent<GamePlay::MagazineController>();
+  GameObject& body = Child(world, "Body", go.GetTransform());
+  Child(world, "Model", go.GetTransform());
+  GameObject& top = Child(world, "Top", go.GetTransform(), doc.top);
+  GameObject& display = Child(world, "Bullets", go.GetTransform());
+  auto& bullets = display.AddComponent<GamePlay::BulletsInMagazines>();
+  const int capacity = HandController::amountBullets[static_cast<std::size_t>(slot)];
+  for (int b = 0; b < capacity; ++b) {
+    const int row = b / doc.bulletColumns;
+    const int column = b % doc.bulletColumns;
+    const glm::vec3 position = doc.bulletStart + static_cast<float>(row) * doc.bulletStep +
+                               static_cast<float>(column) * doc.bulletColumnStep;
+    GameObject& bullet =
+        Child(world, "Bullet" + std::to_string(b), display.GetTransform(), position);
+    auto& renderer = bullet.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = Engine::MeshKind::Cylinder;
+    renderer.size = doc.bulletSize;
+    renderer.material.color = doc.bulletColor;
+    bullet.GetTransform().SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, 90.0f));
+    bullets.bullets.emplace_back(bullet.GetTransform());
+  }
+  magazine.top = top.GetTransform();
+  magazine.body = body.GetTransform();
+  magazine.bullets = bullets;
+  return magazine;
+}
+
+// One gun of the row: model holder, a muzzle and a "Gun" collider per gun number.
+GamePlay::GunModel& BuildGun(World& world, Transform& parent, int slot,
+                             const RunModelDocument::Guns& docs) {
+  GameObject& go = Child(world, "Gun" + std::to_string(slot + 1), parent);
+  go.AddComponent<Engine::MovingBody>();
+  auto& gun = go.AddComponent<GamePlay::GunModel>();
+  gun.gunBody = Child(world, "Body", go.GetTransform()).GetTransform();
+  for (int n = 1; n <= 5; ++n) {
+    const RunModelDocument::Gun& doc = GunOf(docs, slot + 1, n);
+    GameObject& muzzle = Child(world, "Muzzle" + std::to_string(n), go.GetTransform(), doc.muzzle);
+    gun.barrelPoints[static_cast<std::size_t>(n - 1)] = muzzle.GetTransform();
+    GameObject& colliderGo = Child(world, "Collider" + std::to_string(n), go.GetTransform());
+    colliderGo.SetTag("Gun");
+    auto& collider = colliderGo.AddComponent<Engine::BoxCollider>();
+    collider.SetCenter(doc.colliderCenter);
+    collider.SetSize(doc.colliderSize);
+    gun.colliders[static_cast<std::size_t>(n - 1)] = colliderGo;
+  }
+  return gun;
+}
+
+}  // namespace
+
+std::string RunScene::GunModelPath(int type, int index) {
+  return "GunModels/" + std::to_string(type) + "/" + std::to_string(index);
+}
+
+std::string RunScene::MagazinePath(int type, int index) {
+  return "Magazines/" + std::to_string(type) + "/" + std::to_string(index);
+}
+
+bool RunScene::RegisterRunTemplates(Engine::ResourceRegistry& registry, std::string& error) {
+  const Engine::TextAsset* gunText = registry.LoadText(RunModelDocument::GUNS_PATH);
+  const Engine::TextAsset* magazineText = registry.LoadText(RunModelDocument::MAGAZINES_PATH);
+  if (!gunText || !magazineText) {
+    error = std::string(!gunText ? RunModelDocument::GUNS_FILE : RunModelDocument::MAGAZINES_FILE) +
+            ": cannot be read";
+    return false;
+  }
+  RunModelDocument::Guns guns;
+  RunModelDocument::Magazines magazines;
+  std::string gunFaults;
+  std::string magazineFaults;
+  const bool gunsSound =
+      RunModelDocument::ParseGuns(gunText->text, RunModelDocument::GUNS_FILE, guns, gunFaults);
+  const bool magazinesSound = RunModelDocument::ParseMagazines(
+      magazineText->text, RunModelDocument::MAGAZINES_FILE, magazines, magazineFaults);
+  if (!gunsSound || !magazinesSound) {
+    error = gunFaults + (gunFaults.empty() || magazineFaults.empty() ? "" : "\n") + magazineFaults;
+    return false;
+  }
+  for (int type = 1; type <= 5; ++type) {
+    for (int n = 1; n <= 5; ++n) {
+      const std::string gunName = GunModelPath(type, n);
+      registry.RegisterTemplate(gunName,
+                                [parts = GunOf(guns, type, n).parts, gunName](
+                                    World& world, Transform* parent) -> GameObject& {
+                                  return BuildModel(world, parent, gunName, parts);
+                                });
+      const std::string magazineName = MagazinePath(type, n);
+      registry.RegisterTemplate(magazineName,
+                                [parts = MagazineOf(magazines, type, n).parts, magazineName](
+                                    World& world, Transform* parent) -> GameObject& {
+                                  return BuildModel(world, parent, magazineName, parts);
+                                });
+    }
+  }
+  registry.RegisterData(std::string(RunModelDocument::GUNS_PATH), guns);
+  registry.RegisterData(std::string(RunModelDocument::MAGAZINES_PATH), magazines);
+  return true;
+}
+
+HandController& RunScene::BuildRun(World& world, const RunSceneOptions& options) {
+  const auto* guns =
+      world.Resources().LoadData<RunModelDocument::Guns>(RunModelDocument::GUNS_PATH);
+  const auto* magazines =
+      world.Resources().LoadData<RunModelDocument::Magazines>(RunModelDocument::MAGAZINES_PATH);
+  static const RunModelDocument::Guns NO_GUNS{};
+  static const RunModelDocument::Magazines NO_MAGAZINES{};
+  if (!guns) guns = &NO_GUNS;
+  if (!magazines) magazines = &NO_MAGAZINES;
+
+  world.BeginBuild();
+  Transform* root = options.parent;
+
+  // The hand and its sideways body.
+  GameObject& handGo = world.CreateGameObject("Hand", root);
+  auto& hand = handGo.AddComponent<HandController>();
+  GameObject& body =
+      Child(world, "Colider", handGo.GetTransform(), HandController::COLIDER_START_POS);
+  body.SetTag("Hand");
+  body.AddComponent<Engine::MovingBody>();
+  body.AddComponent<Engine::BoxCollider>().SetSize(HAND_BODY_SIZE);
+  hand.colider = body.GetTransform();
+  hand.hand = BuildHandModel(world, body.GetTransform());
+
+  GameObject& holder = Child(world, "Magazines", body.GetTransform(), MAGAZINE_HOLDER_POS);
+  hand.magazinesTrans = holder.GetTransform();
+  for (int slot = 0; slot < HandController::GUN_SLOTS; ++slot) {
+    for (int n = 1; n <= 5; ++n) {
+      GamePlay::MagazineController& magazine = BuildMagazineEntry(
+          world, holder.GetTransform(), slot, n, MagazineOf(*magazines, slot + 1, n));
+      MagazineControllerData& data =
+          hand.magazineDatas[static_cast<std::size_t>(slot)].arr[static_cast<std::size_t>(n - 1)];
+      data.index = n;
+      data.controller = magazine;
+    }
+  }
+
+  GameObject& canvas = Child(world, "Canvas", body.GetTransform(), LABEL_POS);
+  hand.canvasGO = canvas;
+  GameObject& label = Child(world, "BulletsText", canvas.GetTransform());
+  auto& text = label.AddComponent<Engine::WorldText>();
+  text.size = LABEL_SIZE;
+  hand.bulletsTxt = text;
+
+  GameObject& vfxGo = Child(world, "UpgradeVFX", body.GetTransform(), UPGRADE_VFX_POS);
+  auto& particles = vfxGo.AddComponent<Engine::ParticleSystem>();
+  particles.duration = 0.6f;
+  particles.shape = Engine::ParticleShape::Sphere;
+  particles.startColor = {0.3f, 1.0f, 0.4f, 1.0f};
+  particles.endColor = {0.3f, 1.0f, 0.4f, 0.0f};
+  auto& vfx = vfxGo.AddComponent<CoreUI::SingleVFXController>();
+  vfx.ps = particles;
+  hand.upgardeVFX = vfx;
+
+  GameObject& flying = world.CreateGameObject("FlyingBullets", root);
+  hand.flyingBulletsTrans = flying.GetTransform();
+
+  // The camera rig follows the hand's body.
+  GameObject& rigGo = world.CreateGameObject("CameraRig", root);
+  auto& rig = rigGo.AddComponent<CamFollow>();
+  GameObject& cameraGo =
+      Child(world, "Main Camera", rigGo.GetTransform(), CamFollow::RUNNING_CAM_POS);
+  cameraGo.SetTag("MainCamera");
+  cameraGo.GetTransform().SetLocalEulerAngles(CamFollow::RUNNING_CAM_ROT);
+  cameraGo.AddComponent<Engine::Camera>().fieldOfView = CAMERA_FIELD_OF_VIEW;
+  rig.target = body.GetTransform();
+  rig.camTrans = cameraGo.GetTransform();
+  rig.speed_cam = FOLLOW_TIME;
+  rig.ease = FOLLOW_EASE;
+  hand.camFollower = rig;
+
+  // The gun row on the track, with its magazine entry points.
+  Transform* rowParent = options.gunRowParent ? options.gunRowParent : root;
+  GameObject& rowGo = world.CreateGameObject("GunRow", rowParent);
+  rowGo.GetTransform().SetLocalPosition(options.gunRowPosition);
+  auto& row = rowGo.AddComponent<GamePlay::GunsMoverController>();
+  GameObject& gunsPool = Child(world, "GunsPool", rowGo.GetTransform());
+  row.gunsPool = gunsPool.GetTransform();
+  GameObject& magazinesPool = Child(world, "MagazinesPool", rowGo.GetTransform());
+  row.magazinesPool = magazinesPool.GetTransform();
+  for (int slot = 0; slot < GamePlay::GunsMoverController::GUN_SLOTS; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    row.guns[s] = BuildGun(world, gunsPool.GetTransform(), slot, *guns).GetTransform();
+    const float scale = GamePlay::GunsMoverController::DEFAULT_GUN_SCALE[s];
+    const glm::vec3 gunPosition{GamePlay::GunsMoverController::DEFAULT_GUN_POSX[s], 0.0f, 0.0f};
+    for (int n = 1; n <= 5; ++n) {
+      const RunModelDocument::Gun& doc = GunOf(*guns, slot + 1, n);
+      GameObject& point =
+          Child(world, "MagazinePoint" + std::to_string(slot + 1) + "_" + std::to_string(n),
+                magazinesPool.GetTransform(), gunPosition + scale * doc.magazinePosition);
+      point.GetTransform().SetLocalEulerAngles(doc.magazineRotation);
+      point.GetTransform().SetLocalScale(glm::vec3(scale * doc.magazineScale));
+      row.arrayMagazineTrans[s].arr[static_cast<std::size_t>(n - 1)].trans = point.GetTransform();
+    }
+  }
+  hand.guns = row;
+
+  world.EndBuild();
+  return hand;
+}

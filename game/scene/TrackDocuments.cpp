@@ -1,0 +1,263 @@
+#include "game/scene/TrackDocuments.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "game/data/LevelDocument.h"
+
+namespace GamePlay {
+namespace {
+
+using Json = nlohmann::json;
+
+/// Collects the faults of one document, each naming the file and where in it.
+class Faults {
+ public:
+  explicit Faults(std::string_view file) : file_(file) {}
+  void Add(std::string_view where, std::string_view what) {
+    lines_ += fmt::format("{}: {}: {}\n", file_, where, what);
+    ++count_;
+  }
+  [[nodiscard]] bool Any() const noexcept { return count_ > 0; }
+  [[nodiscard]] const std::string& Text() const noexcept { return lines_; }
+
+ private:
+  std::string file_;
+  std::string lines_;
+  int count_ = 0;
+};
+
+bool ReadInt(const Json& object, const char* field, int min, int max, std::string_view where,
+             Faults& faults, int& out) {
+  const auto it = object.find(field);
+  if (it == object.end()) {
+    faults.Add(where,
+               fmt::format("field {}: missing (a whole number from {} to {})", field, min, max));
+    return false;
+  }
+  if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max) {
+    faults.Add(where, fmt::format("field {}: expected a whole number from {} to {}, found {}",
+                                  field, min, max, it->dump()));
+    return false;
+  }
+  out = it->get<int>();
+  return true;
+}
+
+bool ReadFloat(const Json& object, const char* field, float min, float max, bool required,
+               std::string_view where, Faults& faults, float& out) {
+  const auto it = object.find(field);
+  if (it == object.end()) {
+    if (required) faults.Add(where, fmt::format("field {}: missing (a number)", field));
+    return !required;
+  }
+  if (!it->is_number() || it->get<double>() < min || it->get<double>() > max) {
+    faults.Add(where, fmt::format("field {}: expected a number from {} to {}, found {}", field, min,
+                                  max, it->dump()));
+    return false;
+  }
+  out = it->get<float>();
+  return true;
+}
+
+bool ReadName(const Json& object, const char* field, std::initializer_list<const char*> names,
+              std::string_view where, Faults& faults, int& out) {
+  std::string expected;
+  for (const char* n : names)
+    expected += (expected.empty() ? "\"" : ", \"") + std::string(n) + "\"";
+  const auto it = object.find(field);
+  if (it == object.end() || !it->is_string()) {
+    faults.Add(where, fmt::format("field {}: expected one of {}{}", field, expected,
+                                  it == object.end() ? " (missing)" : ", found " + it->dump()));
+    return false;
+  }
+  int index = 0;
+  for (const char* n : names) {
+    if (it->get<std::string>() == n) {
+      out = index;
+      return true;
+    }
+    ++index;
+  }
+  faults.Add(where,
+             fmt::format("field {}: expected one of {}, found {}", field, expected, it->dump()));
+  return false;
+}
+
+bool Parse(std::string_view text, Faults& faults, Json& out) {
+  try {
+    out = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    faults.Add("syntax", e.what());
+    return false;
+  }
+  if (!out.is_object()) {
+    faults.Add("document", "expected an object");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TrackDocuments::ParseWall(std::string_view file, std::string_view text, WallDocument& out,
+                               std::string& error) {
+  Faults faults(file);
+  Json doc;
+  out = {};
+  if (!Parse(text, faults, doc)) {
+    error += faults.Text();
+    return false;
+  }
+  WallDocument wall;
+  ReadFloat(doc, "firstLineZ", 0.0f, 20.0f, true, "document", faults, wall.firstLineZ);
+  ReadFloat(doc, "lineSpacing", 0.5f, 5.0f, true, "document", faults, wall.lineSpacing);
+  const auto lines = doc.find("lines");
+  if (lines == doc.end() || !lines->is_array() || lines->empty()) {
+    faults.Add("document", "field lines: expected a list of at least one block line");
+  } else {
+    for (std::size_t k = 0; k < lines->size(); ++k) {
+      const Json& line = (*lines)[k];
+      const std::string where = fmt::format("line {}", k);
+      const auto blocks = line.is_object() ? line.find("blocks") : line.end();
+      if (!line.is_object() || blocks == line.end() || !blocks->is_array() || blocks->size() != 3) {
+        faults.Add(where, "field blocks: expected a list of exactly 3 blocks");
+        continue;
+      }
+      std::array<WallBlockData, 3> parsed{};
+      for (std::size_t b = 0; b < 3; ++b) {
+        const Json& block = (*blocks)[b];
+        const std::string at = fmt::format("line {}, block {}", k, b);
+        if (!block.is_object()) {
+          faults.Add(at, "expected an object with type, health and money");
+          continue;
+        }
+        int type = 0;
+        ReadName(block, "type", {"Pink", "Green", "Yellow", "Red"}, at, faults, type);
+        parsed[b].type = static_cast<BlockType>(type);
+        ReadInt(block, "health", 1, MAX_HEALTH, at, faults, parsed[b].health);
+        ReadInt(block, "money", 0, MAX_MONEY, at, faults, parsed[b].money);
+      }
+      wall.lines.push_back(parsed);
+    }
+  }
+  if (faults.Any()) {
+    error += faults.Text();
+    return false;
+  }
+  out = std::move(wall);
+  return true;
+}
+
+bool TrackDocuments::ParseEnemyLevel(std::string_view file, std::string_view text,
+                                     EnemyLevelDocument& out, std::string& error) {
+  Faults faults(file);
+  Json doc;
+  out = {};
+  if (!Parse(text, faults, doc)) {
+    error += faults.Text();
+    return false;
+  }
+  EnemyLevelDocument level;
+  const auto rows = doc.find("rows");
+  if (rows == doc.end() || !rows->is_array() || rows->empty() ||
+      rows->size() > static_cast<std::size_t>(MAX_ENEMY_ROWS)) {
+    faults.Add("document",
+               fmt::format("field rows: expected a list of 1 to {} rows", MAX_ENEMY_ROWS));
+  } else {
+    for (std::size_t r = 0; r < rows->size(); ++r) {
+      const Json& row = (*rows)[r];
+      const std::string where = fmt::format("row {}", r);
+      if (!row.is_object()) {
+        faults.Add(where, "expected an object with a kind");
+        continue;
+      }
+      EnemyRowData data;
+      int kind = 0;
+      if (!ReadName(row, "kind", {"enemy", "board", "apache"}, where, faults, kind)) continue;
+      data.kind = static_cast<EnemyRowData::Kind>(kind);
+      ReadFloat(row, "x", -MAX_ROW_X, MAX_ROW_X, false, where, faults, data.x);
+      switch (data.kind) {
+        case EnemyRowData::Kind::Enemy:
+          ReadInt(row, "health", 1, MAX_HEALTH, where, faults, data.health);
+          ReadInt(row, "money", 0, MAX_MONEY, where, faults, data.money);
+          break;
+        case EnemyRowData::Kind::Board: {
+          int type = 0;
+          ReadName(row, "type", {"Damage", "FireRate"}, where, faults, type);
+          data.boardType = static_cast<BoardType>(type);
+          ReadInt(row, "value", -MAX_BOARD_VALUE, MAX_BOARD_VALUE, where, faults, data.value);
+          break;
+        }
+        case EnemyRowData::Kind::Apache:
+          // The run ends at the helicopter: rows behind it could never be reached.
+          if (r + 1 != rows->size())
+            faults.Add(where, "field kind: \"apache\" must be the last row");
+          break;
+      }
+      level.rows.push_back(data);
+    }
+  }
+  if (faults.Any()) {
+    error += faults.Text();
+    return false;
+  }
+  out = std::move(level);
+  return true;
+}
+
+bool TrackDocuments::ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return true;
+}
+
+bool CheckTrackContent(const std::string& assetsDir, std::string& error) {
+  namespace fs = std::filesystem;
+  bool sound = true;
+  const fs::path root(assetsDir);
+  std::string text;
+
+  const std::string wallFile(TrackDocuments::WALL_FILE);
+  if (!TrackDocuments::ReadFile((root / wallFile).string(), text)) {
+    error += wallFile + ": cannot be read\n";
+    sound = false;
+  } else {
+    WallDocument wall;
+    sound = TrackDocuments::ParseWall(wallFile, text, wall, error) && sound;
+  }
+
+  // Every enemy level the level document names must have a sound document.
+  std::set<int> named;
+  std::string levelsText;
+  std::string levelsError;
+  DataCore::ConfigData config;
+  if (TrackDocuments::ReadFile((root / "levels.json").string(), levelsText) &&
+      DataCore::LevelDocument::Load(levelsText, config, levelsError)) {
+    for (const auto& [key, record] : config.level)
+      named.insert(record.level);
+  }
+  const std::string folder(TrackDocuments::ENEMY_LEVELS_FOLDER);
+  for (const int n : named) {
+    const std::string file = folder + "/" + std::to_string(n) + ".json";
+    if (!TrackDocuments::ReadFile((root / file).string(), text)) {
+      error +=
+          file + ": cannot be read (levels.json names enemy level " + std::to_string(n) + ")\n";
+      sound = false;
+      continue;
+    }
+    EnemyLevelDocument level;
+    sound = TrackDocuments::ParseEnemyLevel(file, text, level, error) && sound;
+  }
+  return sound;
+}
+
+}  // namespace GamePlay

@@ -1,0 +1,550 @@
+#include "game/scene/TrackScene.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MovingBody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/WorldText.h"
+#include "engine/resources/Resources.h"
+#include "game/run/FlyingBullet.h"
+#include "game/scene/TrackDocuments.h"
+#include "game/track/ApacheModel.h"
+#include "game/track/AutoRotatingModel.h"
+#include "game/track/BlockModel.h"
+#include "game/track/BoardModel.h"
+#include "game/track/BulletSignBoardModel.h"
+#include "game/track/EndRaceModel.h"
+#include "game/track/EnemyBodyModel.h"
+#include "game/track/EnemyController.h"
+#include "game/track/EnemyMoneyModel.h"
+#include "game/track/FreeBulletModel.h"
+#include "game/track/FreeBulletsController.h"
+#include "game/track/MapController.h"
+#include "game/track/ObjectPoolingController.h"
+#include "game/track/ReloadZoneSignModel.h"
+#include "game/ui/DoubleVFXController.h"
+#include "game/ui/SingleVFXController.h"
+#include "game/ui/TripleVFXController.h"
+
+namespace GamePlay {
+namespace {
+
+using Engine::GameObject;
+using Engine::MeshKind;
+using Engine::Transform;
+using Engine::World;
+
+// Scene layout, in track units (the hand starts at the map's origin and runs along +z).
+/// The whole track is this wide; the hand's body stays within +-0.65.
+constexpr float TRACK_WIDTH = 2.6f;
+/// The reload sign and the gun row's place, local to the sandbag.
+constexpr float RELOAD_SIGN_Z = -1.5f;
+constexpr float GUN_ROW_Z = -0.9f;
+/// The wall starts this far beyond the finish line.
+constexpr float WALL_Z = 2.0f;
+/// Blocks of a line stand at these x.
+constexpr std::array<float, 3> BLOCK_X = {-0.55f, 0.0f, 0.55f};
+/// Pools wait out of sight below the track.
+constexpr glm::vec3 POOLS_POSITION{0.0f, -50.0f, 0.0f};
+
+// Collider sizes. A fired bullet moves 4.5 units a second: up to 0.15 between two physics steps
+// at 60 frames a second. A bullet's length plus the thinnest target's depth (0.2 + 0.2) stays
+// well above that, so no bullet passes a target unseen.
+constexpr glm::vec3 FLYING_BULLET_COLLIDER{0.1f, 0.1f, 0.2f};
+constexpr glm::vec3 BLOCK_COLLIDER{0.52f, 1.0f, 0.5f};
+constexpr glm::vec3 ENEMY_COLLIDER{0.5f, 1.2f, 0.4f};
+constexpr glm::vec3 MONEY_COLLIDER{0.5f, 0.6f, 0.5f};
+constexpr glm::vec3 UPGRADE_BOARD_COLLIDER{0.7f, 1.1f, 0.25f};
+constexpr glm::vec3 APACHE_COLLIDER{TRACK_WIDTH, 1.6f, 1.0f};
+constexpr glm::vec3 SIGN_BOARD_COLLIDER{0.8f, 1.0f, 0.2f};
+constexpr glm::vec3 GROUP_COLLIDER{0.5f, 0.6f, 0.5f};
+constexpr glm::vec3 LINE_COLLIDER{TRACK_WIDTH, 1.5f, 0.3f};
+
+constexpr glm::vec4 BULLET_BRASS{0.85f, 0.68f, 0.25f, 1.0f};
+constexpr std::array<glm::vec4, 5> SLOT_BULLET_COLOUR = {
+    glm::vec4{1.0f, 0.8f, 0.3f, 1.0f}, glm::vec4{0.4f, 0.9f, 1.0f, 1.0f},
+    glm::vec4{0.6f, 1.0f, 0.4f, 1.0f}, glm::vec4{1.0f, 0.45f, 0.3f, 1.0f},
+    glm::vec4{0.9f, 0.5f, 1.0f, 1.0f}};
+constexpr std::array<glm::vec4, 4> BLOCK_COLOUR = {
+    glm::vec4{1.0f, 0.45f, 0.72f, 1.0f}, glm::vec4{0.35f, 0.85f, 0.4f, 1.0f},
+    glm::vec4{1.0f, 0.85f, 0.2f, 1.0f}, glm::vec4{0.9f, 0.2f, 0.2f, 1.0f}};
+
+GameObject& Make(World& world, const std::string& name, Transform* parent,
+                 glm::vec3 localPosition = glm::vec3(0.0f)) {
+  GameObject& go = world.CreateGameObject(name, parent);
+  go.GetTransform().SetLocalPosition(localPosition);
+  return go;
+}
+
+Engine::MeshRenderer& AddMesh(GameObject& go, MeshKind kind, glm::vec3 size, glm::vec4 colour,
+                              glm::vec3 offset = glm::vec3(0.0f)) {
+  auto& mesh = go.AddComponent<Engine::MeshRenderer>();
+  mesh.mesh = kind;
+  mesh.size = size;
+  mesh.offset = offset;
+  mesh.material.color = colour;
+  return mesh;
+}
+
+Engine::BoxCollider& AddCollider(GameObject& go, glm::vec3 size, glm::vec3 center) {
+  auto& col = go.AddComponent<Engine::BoxCollider>();
+  col.SetSize(size);
+  col.SetCenter(center);
+  col.SetIsTrigger(true);
+  return col;
+}
+
+Engine::WorldText& AddText(GameObject& go, const std::string& text, float size,
+                           glm::vec4 colour = glm::vec4(1.0f)) {
+  auto& label = go.AddComponent<Engine::WorldText>();
+  label.text = text;
+  label.size = size;
+  label.color = colour;
+  return label;
+}
+
+Engine::ParticleSystem& AddParticles(World& world, const std::string& name, Transform* parent,
+                                     glm::vec4 colour, Engine::ParticleShape shape, int burst = 20,
+                                     bool loop = false) {
+  GameObject& go = Make(world, name, parent);
+  auto& ps = go.AddComponent<Engine::ParticleSystem>();
+  ps.startColor = colour;
+  ps.endColor = glm::vec4(colour.r, colour.g, colour.b, 0.0f);
+  ps.shape = shape;
+  ps.burstCount = burst;
+  ps.loop = loop;
+  ps.duration = 0.6f;
+  return ps;
+}
+
+CoreUI::TripleVFXController& AddTripleVFX(World& world, const std::string& name, Transform* parent,
+                                          glm::vec3 at, glm::vec4 a, glm::vec4 b, glm::vec4 c) {
+  GameObject& go = Make(world, name, parent, at);
+  auto& vfx = go.AddComponent<CoreUI::TripleVFXController>();
+  vfx.ps1 = AddParticles(world, "Sparks", &go.GetTransform(), a, Engine::ParticleShape::Burst, 14);
+  vfx.ps2 = AddParticles(world, "Smoke", &go.GetTransform(), b, Engine::ParticleShape::Sphere, 8);
+  vfx.ps3 = AddParticles(world, "Flash", &go.GetTransform(), c, Engine::ParticleShape::Burst, 4);
+  go.SetActive(false);
+  return vfx;
+}
+
+// --- Pooled templates ---------------------------------------------------------------------
+
+GameObject& BuildSingleBullet(World& world, Transform* parent) {
+  GameObject& go = Make(world, "SingleBullet", parent);
+  go.AddComponent<FreeBulletModel>();
+  AddMesh(go, MeshKind::Capsule, {0.06f, 0.16f, 0.06f}, BULLET_BRASS);
+  return go;
+}
+
+GameObject& BuildSignBoard(World& world, Transform* parent) {
+  GameObject& go = Make(world, "SignBoard", parent);
+  auto& sign = go.AddComponent<BulletSignBoardModel>();
+  AddCollider(go, SIGN_BOARD_COLLIDER, {0.0f, 0.5f, 0.0f});
+  GameObject& panel = Make(world, "Panel", &go.GetTransform());
+  AddMesh(panel, MeshKind::Box, {0.8f, 0.9f, 0.04f}, {0.2f, 0.55f, 1.0f, 0.55f}, {0, 0.5f, 0});
+  GameObject& label = Make(world, "Label", &go.GetTransform(), {0.0f, 0.55f, -0.03f});
+  sign.myTxt = AddText(label, "+0", 0.3f);
+  return go;
+}
+
+/// A group of `size` loose bullets standing in a tight cluster.
+GameObject& BuildFreeBullets(World& world, Transform* parent, int size) {
+  GameObject& go = Make(world, "FreeBullets" + std::to_string(size), parent);
+  auto& group = go.AddComponent<FreeBulletsController>();
+  AddCollider(go, GROUP_COLLIDER, {0.0f, 0.3f, 0.0f});
+  constexpr float SPACING = 0.1f;
+  const int perRow = size <= 3 ? size : (size + 1) / 2;
+  for (int i = 0; i < size; ++i) {
+    const int row = i / perRow;
+    const int column = i % perRow;
+    const int inRow = std::min(perRow, size - row * perRow);
+    const float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) * 0.5f) * SPACING;
+    GameObject& bullet = Make(world, "Bullet" + std::to_string(i), &go.GetTransform(),
+                              {x, 0.1f, static_cast<float>(row) * SPACING});
+    group.bullets.emplace_back(bullet.AddComponent<FreeBulletModel>());
+    AddMesh(bullet, MeshKind::Capsule, {0.06f, 0.16f, 0.06f}, BULLET_BRASS);
+  }
+  return go;
+}
+
+GameObject& BuildFlyingBullet(World& world, Transform* parent, int slot) {
+  GameObject& go = Make(world, "FlyingBullet" + std::to_string(slot), parent);
+  go.SetTag("FlyingBullet");
+  go.AddComponent<FlyingBullet>().type = slot;
+  go.AddComponent<Engine::MovingBody>();
+  AddCollider(go, FLYING_BULLET_COLLIDER, glm::vec3(0.0f));
+  AddMesh(go, MeshKind::Capsule, {0.05f, 0.05f, 0.14f}, SLOT_BULLET_COLOUR[slot]);
+  return go;
+}
+
+// --- Enemy-block templates ----------------------------------------------------------------
+
+GameObject& BuildEnemy(World& world, Transform* parent) {
+  GameObject& go = Make(world, "Enemy", parent);
+  auto& enemy = go.AddComponent<EnemyController>();
+  Transform* root = &go.GetTransform();
+
+  GameObject& body = Make(world, "Body", root);
+  auto& bodyModel = body.AddComponent<EnemyBodyModel>();
+  bodyModel.controller = enemy;
+  enemy.body = bodyModel;
+  AddCollider(body, ENEMY_COLLIDER, {0.0f, 0.6f, 0.0f});
+  Engine::MeshRenderer& skin = AddMesh(body, MeshKind::Capsule, {0.4f, 0.9f, 0.32f},
+                                       {0.45f, 0.75f, 0.3f, 1.0f}, {0.0f, 0.5f, 0.0f});
+  skin.material.name = "EnemySkin";
+  skin.material.SetFloat("_AdjustFresnel", EnemyController::FRESNEL_REST);
+  enemy.mySkin = skin;
+  GameObject& head = Make(world, "Head", &body.GetTransform(), {0.0f, 1.05f, 0.0f});
+  AddMesh(head, MeshKind::Sphere, glm::vec3(0.3f), {0.5f, 0.8f, 0.35f, 1.0f});
+  auto& anim = body.AddComponent<Engine::Animator>();
+  anim.AddTransition("knock", "Knock");
+  anim.AddTransition("idle", "Idle");
+  enemy.myAnim = anim;
+
+  GameObject& drop = Make(world, "Money", root);
+  auto& moneyModel = drop.AddComponent<EnemyMoneyModel>();
+  moneyModel.controller = enemy;
+  enemy.money = moneyModel;
+  AddCollider(drop, MONEY_COLLIDER, {0.0f, 0.3f, 0.0f});
+  AddMesh(drop, MeshKind::Cylinder, {0.35f, 0.08f, 0.35f}, {1.0f, 0.82f, 0.1f, 1.0f},
+          {0.0f, 0.2f, 0.0f});
+  drop.SetActive(false);
+
+  GameObject& canvas = Make(world, "Canvas", root, {0.0f, 1.45f, 0.0f});
+  enemy.canvasGO = canvas;
+  enemy.healTxt = AddText(canvas, "0", 0.25f);
+
+  GameObject& moneyVfx = Make(world, "MoneyVFX", root, {0.0f, 0.4f, 0.0f});
+  auto& single = moneyVfx.AddComponent<CoreUI::SingleVFXController>();
+  single.ps = AddParticles(world, "Coins", &moneyVfx.GetTransform(), {1.0f, 0.85f, 0.2f, 1.0f},
+                           Engine::ParticleShape::Confetti, 16);
+  moneyVfx.SetActive(false);
+  enemy.moneyVFX = single;
+
+  enemy.hitVFX = AddTripleVFX(world, "HitVFX", root, {0.0f, 0.6f, -0.2f}, {1, 1, 0.6f, 1},
+                              {0.5f, 0.9f, 0.3f, 1}, {1, 1, 1, 1});
+
+  GameObject& deadVfx = Make(world, "DeadVFX", root, {0.0f, 0.5f, 0.0f});
+  auto& dbl = deadVfx.AddComponent<CoreUI::DoubleVFXController>();
+  dbl.ps1 = AddParticles(world, "Burst", &deadVfx.GetTransform(), {0.5f, 0.9f, 0.3f, 1.0f},
+                         Engine::ParticleShape::Sphere, 30);
+  dbl.ps2 = AddParticles(world, "Smoke", &deadVfx.GetTransform(), {0.6f, 0.6f, 0.6f, 1.0f},
+                         Engine::ParticleShape::Cone, 12);
+  deadVfx.SetActive(false);
+  enemy.deadVFX = dbl;
+  return go;
+}
+
+GameObject& BuildUpgradeBoard(World& world, Transform* parent) {
+  GameObject& go = Make(world, "UpgradeBoard", parent);
+  auto& board = go.AddComponent<BoardModel>();
+  Transform* root = &go.GetTransform();
+  AddCollider(go, UPGRADE_BOARD_COLLIDER, {0.0f, 0.55f, 0.0f});
+
+  GameObject& green = Make(world, "Green", root);
+  AddMesh(green, MeshKind::Box, {0.7f, 1.0f, 0.05f}, {0.25f, 0.85f, 0.35f, 0.6f},
+          {0.0f, 0.55f, 0.0f});
+  board.greenGO = green;
+  GameObject& red = Make(world, "Red", root);
+  AddMesh(red, MeshKind::Box, {0.7f, 1.0f, 0.05f}, {0.95f, 0.2f, 0.2f, 0.6f}, {0.0f, 0.55f, 0.0f});
+  board.redGO = red;
+  board.greenVFX = AddParticles(world, "GreenVFX", root, {0.3f, 1.0f, 0.4f, 1.0f},
+                                Engine::ParticleShape::Cone, 6, true)
+                       .GetGameObject();
+  board.redVFX = AddParticles(world, "RedVFX", root, {1.0f, 0.3f, 0.3f, 1.0f},
+                              Engine::ParticleShape::Cone, 6, true)
+                     .GetGameObject();
+
+  GameObject& label = Make(world, "Label", root, {0.0f, 0.85f, -0.04f});
+  board.label = AddText(label, "DAMAGE", 0.12f);
+  GameObject& value = Make(world, "Value", root, {0.0f, 0.5f, -0.04f});
+  board.valueTxt = AddText(value, "+0", 0.28f);
+  board.hitVFX = AddTripleVFX(world, "HitVFX", root, {0.0f, 0.55f, -0.1f}, {1, 1, 0.7f, 1},
+                              {0.7f, 0.9f, 1, 1}, {1, 1, 1, 1});
+  return go;
+}
+
+GameObject& BuildApache(World& world, Transform* parent) {
+  GameObject& go = Make(world, "Apache", parent);
+  go.AddComponent<ApacheModel>();
+  Transform* root = &go.GetTransform();
+  AddCollider(go, APACHE_COLLIDER, {0.0f, 0.8f, 0.0f});
+  GameObject& hull = Make(world, "Hull", root, {0.0f, 0.9f, 0.0f});
+  AddMesh(hull, MeshKind::Capsule, {0.7f, 0.6f, 1.6f}, {0.3f, 0.36f, 0.25f, 1.0f});
+  GameObject& tail = Make(world, "Tail", root, {0.0f, 1.0f, 1.2f});
+  AddMesh(tail, MeshKind::Box, {0.15f, 0.15f, 1.0f}, {0.3f, 0.36f, 0.25f, 1.0f});
+  GameObject& rotor = Make(world, "Rotor", root, {0.0f, 1.3f, 0.0f});
+  AddMesh(rotor, MeshKind::Box, {2.4f, 0.03f, 0.12f}, {0.15f, 0.15f, 0.15f, 1.0f});
+  rotor.AddComponent<AutoRotatingModel>().speed = glm::vec3(0.0f, 720.0f, 0.0f);
+  return go;
+}
+
+/// "EnemyLevels/<n>": a root whose first child holds the rows, 3 apart from z = 0, each row's
+/// first child being its enemy, upgrade board or helicopter.
+GameObject& BuildEnemyLevel(World& world, Transform* parent, int number,
+                            const EnemyLevelDocument& doc) {
+  GameObject& go = Make(world, "EnemyLevel" + std::to_string(number), parent);
+  GameObject& rows = Make(world, "Rows", &go.GetTransform());
+  for (std::size_t r = 0; r < doc.rows.size(); ++r) {
+    const EnemyRowData& data = doc.rows[r];
+    GameObject& row =
+        Make(world, "Row" + std::to_string(r), &rows.GetTransform(),
+             {0.0f, 0.0f, static_cast<float>(r) * MapController::DISTANCE_ENEMY_LINE});
+    GameObject* content = nullptr;
+    switch (data.kind) {
+      case EnemyRowData::Kind::Enemy:
+        content = Engine::Resources::Instantiate(TrackScene::ENEMY, &row.GetTransform());
+        if (content) {
+          auto* enemy = content->GetComponent<EnemyController>();
+          enemy->myHeal = data.health;
+          enemy->myMoney = data.money;
+        }
+        break;
+      case EnemyRowData::Kind::Board:
+        content = Engine::Resources::Instantiate(TrackScene::UPGRADE_BOARD, &row.GetTransform());
+        if (content) {
+          auto* board = content->GetComponent<BoardModel>();
+          board->myType = data.boardType;
+          board->myValue = data.value;
+        }
+        break;
+      case EnemyRowData::Kind::Apache:
+        content = Engine::Resources::Instantiate(TrackScene::APACHE, &row.GetTransform());
+        break;
+    }
+    if (content) content->GetTransform().SetLocalPosition({data.x, 0.0f, 0.0f});
+  }
+  return go;
+}
+
+std::shared_ptr<const Engine::Sprite> MakeIcon(std::string_view path) {
+  auto sprite = std::make_shared<Engine::Sprite>();
+  sprite->path = std::string(path);
+  sprite->width = 16;
+  sprite->height = 16;
+  const bool fireRate = path.find("FireRate") != std::string_view::npos;
+  const std::array<unsigned char, 4> ink = fireRate
+                                               ? std::array<unsigned char, 4>{255, 170, 40, 255}
+                                               : std::array<unsigned char, 4>{235, 60, 60, 255};
+  sprite->pixels.assign(16 * 16 * 4, 0);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      // Damage: a cross-hair ring; fire rate: a lightning-like diagonal band.
+      const int dx = x - 8;
+      const int dy = y - 8;
+      const bool on =
+          fireRate ? std::abs(x - (15 - y)) <= 2
+                   : (dx * dx + dy * dy >= 20 && dx * dx + dy * dy <= 42) || dx == 0 || dy == 0;
+      if (!on) continue;
+      std::copy(ink.begin(), ink.end(), sprite->pixels.begin() + (y * 16 + x) * 4);
+    }
+  }
+  return sprite;
+}
+
+// --- The scene's own track objects --------------------------------------------------------
+
+BlockModel& BuildBlock(World& world, Transform* line, float x, const WallBlockData& data) {
+  GameObject& go = Make(world, "Block", line, {x, 0.0f, 0.0f});
+  auto& block = go.AddComponent<BlockModel>();
+  block.myType = data.type;
+  block.myHeal = data.health;
+  block.myMoney = data.money;
+  AddCollider(go, BLOCK_COLLIDER, {0.0f, BLOCK_COLLIDER.y * 0.5f, 0.0f});
+  Transform* root = &go.GetTransform();
+
+  GameObject& body = Make(world, "Body", root);
+  AddMesh(body, MeshKind::Box, {0.5f, 0.5f, 0.5f}, {0.92f, 0.92f, 0.95f, 1.0f},
+          {0.0f, 0.25f, 0.0f});
+  const std::array<const char*, 4> faceNames = {"Pink", "Green", "Yellow", "Red"};
+  std::array<GameObject*, 4> faces{};
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    faces[f] = &Make(world, faceNames[f], root);
+    AddMesh(*faces[f], MeshKind::Box, {0.52f, 0.52f, 0.52f}, BLOCK_COLOUR[f], {0.0f, 0.25f, 0.0f});
+  }
+  block.pinkGO = *faces[0];
+  block.greenGO = *faces[1];
+  block.yellowGO = *faces[2];
+  block.redGO = *faces[3];
+
+  GameObject& canvas = Make(world, "Canvas", root, {0.0f, 0.25f, -0.27f});
+  block.canvasGO = canvas;
+  block.healTxt = AddText(canvas, std::to_string(data.health), 0.22f);
+  block.hitVFX = AddTripleVFX(world, "HitVFX", root, {0.0f, 0.25f, -0.3f}, {1, 1, 0.7f, 1},
+                              BLOCK_COLOUR[static_cast<std::size_t>(data.type)], {1, 1, 1, 1});
+  block.moneySmokeVFX =
+      AddTripleVFX(world, "MoneySmokeVFX", root, {0.0f, 0.25f, 0.0f}, {1.0f, 0.85f, 0.2f, 1},
+                   {0.8f, 0.8f, 0.8f, 1}, BLOCK_COLOUR[static_cast<std::size_t>(data.type)]);
+  return block;
+}
+
+ObjectPoolingController& BuildPools(World& world, Transform* parent) {
+  GameObject& go = Make(world, "Pools", parent, POOLS_POSITION);
+  auto& pools = go.AddComponent<ObjectPoolingController>();
+  Transform* root = &go.GetTransform();
+  pools.bullets = Make(world, "Bullets", root).GetTransform();
+  pools.bulletBoards = Make(world, "BulletBoards", root).GetTransform();
+  pools.bulletGO = TrackScene::SINGLE_BULLET;
+  pools.bulletBoardGO = TrackScene::SIGN_BOARD;
+  for (int slot = 0; slot < ObjectPoolingController::GUN_SLOTS; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    pools.flyingBullets[s] =
+        Make(world, "FlyingBullets" + std::to_string(slot), root).GetTransform();
+    pools.flyingBulletGO[s] = TrackScene::FLYING_BULLET + std::to_string(slot);
+  }
+  for (int size = 1; size <= TrackScene::GROUP_KINDS; ++size) {
+    pools.freeBullets.emplace_back(
+        Make(world, "FreeBullets" + std::to_string(size), root).GetTransform());
+    pools.freeBulletGO.push_back(TrackScene::FREE_BULLETS + std::to_string(size));
+  }
+  return pools;
+}
+
+}  // namespace
+
+bool TrackScene::RegisterTrackTemplates(Engine::ResourceRegistry& registry,
+                                        const std::string& assetsDir, std::string& error) {
+  namespace fs = std::filesystem;
+  bool sound = true;
+
+  registry.RegisterTemplate(SINGLE_BULLET, &BuildSingleBullet);
+  registry.RegisterTemplate(SIGN_BOARD, &BuildSignBoard);
+  for (int size = 1; size <= GROUP_KINDS; ++size) {
+    registry.RegisterTemplate(FREE_BULLETS + std::to_string(size),
+                              [size](World& world, Transform* parent) -> GameObject& {
+                                return BuildFreeBullets(world, parent, size);
+                              });
+  }
+  for (int slot = 0; slot < ObjectPoolingController::GUN_SLOTS; ++slot) {
+    registry.RegisterTemplate(FLYING_BULLET + std::to_string(slot),
+                              [slot](World& world, Transform* parent) -> GameObject& {
+                                return BuildFlyingBullet(world, parent, slot);
+                              });
+  }
+  registry.RegisterTemplate(ENEMY, &BuildEnemy);
+  registry.RegisterTemplate(UPGRADE_BOARD, &BuildUpgradeBoard);
+  registry.RegisterTemplate(APACHE, &BuildApache);
+  registry.RegisterSpriteFactory("BoardIcon/", &MakeIcon);
+
+  const fs::path root(assetsDir);
+  std::string text;
+  const std::string wallFile(TrackDocuments::WALL_FILE);
+  WallDocument wall;
+  if (!TrackDocuments::ReadFile((root / wallFile).string(), text)) {
+    error += wallFile + ": cannot be read\n";
+    sound = false;
+  } else if (TrackDocuments::ParseWall(wallFile, text, wall, error)) {
+    registry.RegisterData<WallDocument>(WALL_DATA, std::move(wall));
+  } else {
+    sound = false;
+  }
+
+  const fs::path folder = root / TrackDocuments::ENEMY_LEVELS_FOLDER;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    const std::string stem = entry.path().stem().string();
+    if (stem.empty() || stem.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int number = std::stoi(stem);
+    const std::string file =
+        std::string(TrackDocuments::ENEMY_LEVELS_FOLDER) + "/" + entry.path().filename().string();
+    EnemyLevelDocument doc;
+    if (!TrackDocuments::ReadFile(entry.path().string(), text) ||
+        !TrackDocuments::ParseEnemyLevel(file, text, doc, error)) {
+      sound = false;
+      continue;
+    }
+    auto shared = std::make_shared<const EnemyLevelDocument>(std::move(doc));
+    registry.RegisterTemplate("EnemyLevels/" + std::to_string(number),
+                              [number, shared](World& world, Transform* parent) -> GameObject& {
+                                return BuildEnemyLevel(world, parent, number, *shared);
+                              });
+  }
+  if (ec) {
+    error += std::string(TrackDocuments::ENEMY_LEVELS_FOLDER) + ": cannot be read\n";
+    sound = false;
+  }
+  return sound;
+}
+
+TrackObjects TrackScene::BuildTrack(World& world, Transform* parent) {
+  TrackObjects out;
+  world.BeginBuild();
+
+  GameObject& mapGO = Make(world, "Map", parent);
+  auto& map = mapGO.AddComponent<MapController>();
+  Transform* mapRoot = &mapGO.GetTransform();
+  out.map = &map;
+  out.root = mapRoot;
+
+  map.freeBullets = Make(world, "FreeBullets", mapRoot).GetTransform();
+  map.bulletBoards = Make(world, "BulletBoards", mapRoot).GetTransform();
+
+  GameObject& sandbag = Make(world, "Sandbag", mapRoot);
+  AddMesh(sandbag, MeshKind::Capsule, {TRACK_WIDTH, 0.35f, 0.4f}, {0.72f, 0.62f, 0.42f, 1.0f},
+          {0.0f, 0.18f, 0.0f});
+  map.sandbagTrans = sandbag.GetTransform();
+  GameObject& sign =
+      Make(world, "ReloadSign", &sandbag.GetTransform(), {0.0f, 0.0f, RELOAD_SIGN_Z});
+  sign.AddComponent<ReloadZoneSignModel>();
+  map.reloadSignCol = AddCollider(sign, LINE_COLLIDER, {0.0f, LINE_COLLIDER.y * 0.5f, 0.0f});
+  AddMesh(sign, MeshKind::Quad, {TRACK_WIDTH, 0.02f, 0.4f}, {0.2f, 0.6f, 1.0f, 0.7f});
+  GameObject& signLabel = Make(world, "Label", &sign.GetTransform(), {0.0f, 1.2f, 0.0f});
+  AddText(signLabel, "RELOAD", 0.3f, {0.2f, 0.6f, 1.0f, 1.0f});
+  out.gunRowAnchor =
+      &Make(world, "GunRowAnchor", &sandbag.GetTransform(), {0, 0, GUN_ROW_Z}).GetTransform();
+
+  map.enemiesTrans = Make(world, "Enemies", mapRoot).GetTransform();
+
+  GameObject& endRace = Make(world, "EndRace", mapRoot);
+  endRace.AddComponent<EndRaceModel>();
+  map.endRaceCol = AddCollider(endRace, LINE_COLLIDER, {0.0f, LINE_COLLIDER.y * 0.5f, 0.0f});
+  AddMesh(endRace, MeshKind::Quad, {TRACK_WIDTH, 0.02f, 0.5f}, {1.0f, 1.0f, 1.0f, 1.0f});
+  map.endRaceTrans = endRace.GetTransform();
+
+  GameObject& wallGO = Make(world, "Wall", &endRace.GetTransform(), {0.0f, 0.0f, WALL_Z});
+  out.wall = &wallGO.GetTransform();
+  const WallDocument* wall = world.Resources().LoadData<WallDocument>(WALL_DATA);
+  if (wall) {
+    for (std::size_t k = 0; k < wall->lines.size(); ++k) {
+      GameObject& line =
+          Make(world, std::to_string(k), &wallGO.GetTransform(),
+               {0.0f, 0.0f, wall->firstLineZ + static_cast<float>(k) * wall->lineSpacing});
+      for (std::size_t b = 0; b < 3; ++b)
+        BuildBlock(world, &line.GetTransform(), BLOCK_X[b], wall->lines[k][b]);
+      map.blockLines.emplace_back(line.GetTransform());
+    }
+  }
+  GameObject& marker = Make(world, "Highscore", &wallGO.GetTransform());
+  AddMesh(marker, MeshKind::Cylinder, {0.08f, 1.2f, 0.08f}, {1.0f, 1.0f, 1.0f, 1.0f},
+          {0.0f, 0.6f, 0.0f});
+  GameObject& flag = Make(world, "Flag", &marker.GetTransform(), {0.2f, 1.05f, 0.0f});
+  AddMesh(flag, MeshKind::Box, {0.35f, 0.22f, 0.02f}, {1.0f, 0.3f, 0.3f, 1.0f});
+  GameObject& best = Make(world, "Label", &marker.GetTransform(), {0.2f, 1.4f, 0.0f});
+  AddText(best, "BEST", 0.18f);
+  map.highscoreTrans = marker.GetTransform();
+
+  out.pools = &BuildPools(world, parent);
+  world.EndBuild();
+
+  // Cleared until the run builds its first track.
+  map.reloadSignCol->SetEnabled(false);
+  map.endRaceCol->SetEnabled(false);
+  return out;
+}
+
+}  // namespace GamePlay

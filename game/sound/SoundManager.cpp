@@ -1,0 +1,87 @@
+#include "game/sound/SoundManager.h"
+
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Transform.h"
+#include "engine/resources/Resources.h"
+#include "game/data/DataBaseManager.h"
+#include "game/sound/PlayingSound.h"
+
+namespace CoreSound {
+namespace {
+
+// Calls `visit` with every busy player in sibling order until it answers true.
+template <typename F>
+void ForEachBusy(const Engine::Ref<Engine::GameObject>& pool, F visit) {
+  if (!pool) return;
+  for (Engine::Transform* child : pool->GetTransform().Children()) {
+    Engine::GameObject& go = child->GetGameObject();
+    if (!go.ActiveSelf()) continue;
+    if (PlayingSound* player = go.GetComponent<PlayingSound>(); player && visit(go, *player)) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+float SoundManager::Play(std::string_view soundName, bool isLoop, float clipVolume,
+                         float delayTime) {
+  DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
+  if (!data || data->GetSoundStatus() != 1) return 0.0f;
+  PlayingSound* player = GetPlayingSoundFromPool();
+  if (!player) return 0.0f;
+  const std::string path = std::string(SOUNDS_PATH) + std::string(soundName);
+  std::shared_ptr<const Engine::AudioClip> clip = Engine::Resources::LoadClip(path);
+  if (!clip) return 0.0f;
+  const float length = clip->Length();
+  player->Init(soundName, std::move(clip), isLoop, clipVolume, delayTime);
+  return length;
+}
+
+void SoundManager::StopAllSound(std::string_view exceptionId) {
+  ForEachBusy(poolTrans, [exceptionId](Engine::GameObject& go, PlayingSound& player) {
+    if (go.Name() != exceptionId) player.StopPlaying();
+    return false;
+  });
+}
+
+void SoundManager::StopSound(std::string_view soundId) {
+  ForEachBusy(poolTrans, [soundId](Engine::GameObject& go, PlayingSound& player) {
+    if (go.Name() == soundId) player.StopPlaying();
+    return false;
+  });
+}
+
+bool SoundManager::CheckPlayingSound(std::string_view soundId) const {
+  bool found = false;
+  ForEachBusy(poolTrans, [soundId, &found](Engine::GameObject& go, PlayingSound&) {
+    found = go.Name() == soundId;
+    return found;
+  });
+  return found;
+}
+
+Engine::AudioSource* SoundManager::GetAudioSourceById(std::string_view soundId) const {
+  Engine::AudioSource* source = nullptr;
+  ForEachBusy(poolTrans, [soundId, &source](Engine::GameObject& go, PlayingSound& player) {
+    if (go.Name() != soundId) return false;
+    source = player.audioSource.Get();
+    return true;
+  });
+  return source;
+}
+
+PlayingSound* SoundManager::GetPlayingSoundFromPool() const {
+  if (!poolTrans) return nullptr;
+  for (Engine::Transform* child : poolTrans->GetTransform().Children()) {
+    Engine::GameObject& go = child->GetGameObject();
+    if (go.ActiveSelf()) continue;
+    if (PlayingSound* player = go.GetComponent<PlayingSound>()) return player;
+  }
+  return nullptr;
+}
+
+}  // namespace CoreSound

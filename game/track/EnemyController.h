@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/render/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/WorldText.h"
+#include "game/ui/DoubleVFXController.h"
+#include "game/ui/SingleVFXController.h"
+#include "game/ui/TripleVFXController.h"
+
+namespace GamePlay {
+
+class EnemyBodyModel;
+class EnemyMoneyModel;
+
+/// An enemy of the enemy block: bullets wear its health down, a dead enemy leaves money that
+/// the gun row collects by driving into it, and a living one punches the hand back.
+class EnemyController : public Engine::Component {
+ public:
+  /// Starting health.
+  int myHeal = 0;
+  /// Money paid when the dropped money is collected.
+  int myMoney = 0;
+  /// The body, carrying the trigger that bullets and guns meet.
+  Engine::Ref<EnemyBodyModel> body;
+  /// The money drop, hidden until the enemy dies.
+  Engine::Ref<EnemyMoneyModel> money;
+  Engine::Ref<Engine::GameObject> canvasGO;
+  Engine::Ref<Engine::WorldText> healTxt;
+  /// Driven by the triggers "knock" and "idle".
+  Engine::Ref<Engine::Animator> myAnim;
+  Engine::Ref<CoreUI::SingleVFXController> moneyVFX;
+  Engine::Ref<CoreUI::TripleVFXController> hitVFX;
+  Engine::Ref<CoreUI::DoubleVFXController> deadVFX;
+  /// The body's mesh; its material's "_AdjustFresnel" is the hit flash (7 at rest).
+  Engine::Ref<Engine::MeshRenderer> mySkin;
+  /// Health left; never below 0.
+  int _heal = 0;
+
+  /// "_AdjustFresnel" at rest and at the peak of the hit flash.
+  static constexpr float FRESNEL_REST = 7.0f;
+  static constexpr float FRESNEL_FLASH = 9.6f;
+
+  /// Resets the enemy for a new track; called by the track builder for each enemy row.
+  void Init();
+  /// Takes `amount` off the health (nothing for 0 or less); the enemy dies at 0.
+  void HealthLoss(int amount);
+  /// The enemy dies and drops its money.
+  void Defeated();
+  /// The money drop is collected and paid.
+  void Disappear();
+  void PlayHitVfx();
+  /// "knock", then "idle" 1.1 s later.
+  void Punch();
+  /// The hit flash: "_AdjustFresnel" 7 to 9.6 and back, 0.1 s each way.
+  void ChangeSkin();
+};
+
+}  // namespace GamePlay

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/data/FixedLevelData.h"
+
+namespace GamePlay {
+
+/// Lays out one level's track from its record and clears it again: collectible lines (pooled
+/// loose-bullet groups and pairs of sign boards), the sandbag, the level's enemy block (a fresh
+/// copy of "EnemyLevels/<level>"), the finish line; the wall is re-initialised in place.
+class MapController : public Engine::Component {
+ public:
+  /// Parent of the loose-bullet groups placed on the track.
+  Engine::Ref<Engine::Transform> freeBullets;
+  /// Parent of the sign boards placed on the track.
+  Engine::Ref<Engine::Transform> bulletBoards;
+  Engine::Ref<Engine::Transform> sandbagTrans;
+  /// Parent of the level's enemy block.
+  Engine::Ref<Engine::Transform> enemiesTrans;
+  Engine::Ref<Engine::Transform> endRaceTrans;
+  /// The reload sign's trigger; enabled while a track is built.
+  Engine::Ref<Engine::BoxCollider> reloadSignCol;
+  /// The finish line's trigger; enabled while a track is built.
+  Engine::Ref<Engine::BoxCollider> endRaceCol;
+  /// The wall's block lines, nearest first; each holds three blocks as children 0, 1 and 2.
+  std::vector<Engine::Ref<Engine::Transform>> blockLines;
+  /// Marks the best block line reached.
+  Engine::Ref<Engine::Transform> highscoreTrans;
+
+  /// Local z of the first collectible line.
+  static constexpr float START_Z = 4.0f;
+  /// Spacing of collectible lines.
+  static constexpr float DISTANCE_LINE = 1.5f;
+  /// Spacing of the rows of the enemy block.
+  static constexpr float DISTANCE_ENEMY_LINE = 3.0f;
+  /// Sideways distance of each sign board from the centre.
+  static constexpr float BOARD_DISTANCE_X = 0.55f;
+  /// Local x of the loose-bullet lanes 0, 1 and any other.
+  static constexpr float LANE_LEFT_X = -0.6f;
+  static constexpr float LANE_CENTRE_X = 0.0f;
+  static constexpr float LANE_RIGHT_X = 0.6f;
+  /// The sandbag stands this far beyond the last collectible line.
+  static constexpr float SANDBAG_DISTANCE = 2.0f;
+  /// Place of the high-score marker: to the side of its line and beyond it.
+  static constexpr float HIGHSCORE_X = -1.3f;
+  static constexpr float HIGHSCORE_DISTANCE = 1.3f;
+
+  /// Local x of a loose-bullet group in lane `posRoad`.
+  [[nodiscard]] static float LaneX(int posRoad) noexcept;
+
+  /// Clears the previous track and lays out the level of `data`.
+  void SetupMap(const DataCore::FixedLevelData& data);
+  /// Returns or removes everything SetupMap placed, and tops up the pools.
+  void ClearMap();
+};
+
+}  // namespace GamePlay

@@ -1,0 +1,20 @@
+#include "game/track/ReloadZoneSignModel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/track/TrackLinks.h"
+
+namespace GamePlay {
+
+void ReloadZoneSignModel::OnTriggerEnter(Engine::BoxCollider& other) {
+  if (!other.CompareTag("Hand")) return;
+  if (auto* col = GetGameObject().GetComponent<Engine::BoxCollider>()) col->SetEnabled(false);
+  HandController* hand = TrackLinks::Hand();
+  if (!hand) return;
+  hand->game_run = false;
+  hand->isBlockControl = true;
+  if (hand->camFollower) hand->camFollower->is_active = false;
+  hand->DelayToShowGuns();
+}
+
+}  // namespace GamePlay

@@ -1,0 +1,57 @@
+#pragma once
+
+// The few ways the track reaches the run, the sound and the screens, kept in one place.
+
+#include <string_view>
+
+#include "game/data/DataBaseManager.h"
+#include "game/run/CamFollow.h"
+#include "game/run/HandController.h"
+#include "game/sound/SoundManager.h"
+#include "game/track/ObjectPoolingController.h"
+#include "game/ui/UIManager.h"
+
+namespace GamePlay::TrackLinks {
+
+/// The hand, or null before one is created.
+inline HandController* Hand() {
+  return HandController::instance->Get();
+}
+
+inline ObjectPoolingController* Pools() {
+  return ObjectPoolingController::instance->Get();
+}
+
+inline CoreUI::UIManager* UI() {
+  return CoreUI::UIManager::Instance->Get();
+}
+
+inline DataCore::DataBaseManager& Data() {
+  return *DataCore::DataBaseManager::Instance();
+}
+
+/// Plays a named sound once: not looped, volume 1, no delay.
+inline void PlaySound(std::string_view soundName) {
+  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
+    sound->Play(soundName, false, 1.0f, -1.0f);
+}
+
+inline void Vibrate() {
+  if (CoreUI::UIManager* ui = UI()) ui->Vibrate();
+}
+
+/// Stops the run for good at a target: no forward motion, no steering, no camera follow, no
+/// further shots.
+inline void StopRun(HandController& hand) {
+  hand.game_run = false;
+  hand.isBlockControl = true;
+  if (hand.camFollower) hand.camFollower->is_active = false;
+  hand.StopShooting();
+}
+
+/// Hands a fired bullet back to its pool.
+inline void ReturnFlyingBullet(Engine::GameObject& bullet) {
+  if (ObjectPoolingController* pools = Pools()) pools->FlyingBulletMoveIntoPool(bullet);
+}
+
+}  // namespace GamePlay::TrackLinks

@@ -1,0 +1,37 @@
+#include "game/ui/TripleVFXController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+
+namespace CoreUI {
+
+void TripleVFXController::Play(Engine::Transform* parent, bool isLoop1, bool isLoop2,
+                               bool isLoop3) {
+  if (parent) {
+    Engine::Transform& own = GetTransform();
+    own.SetParent(parent, true);
+    own.SetLocalScale(glm::vec3(1.0f));
+    // Only screen elements have an anchored position; a 3D effect keeps its local place.
+    if (auto* rect = dynamic_cast<Engine::RectTransform*>(&own)) rect->SetAnchoredPosition({});
+  }
+  if (ps1) ps1->loop = isLoop1;
+  if (ps2) ps2->loop = isLoop2;
+  if (ps3) ps3->loop = isLoop3;
+  GetGameObject().SetActive(true);
+  if (ps1) ps1->Stop();
+  if (ps2) ps2->Stop();
+  if (ps3) ps3->Stop();
+  if (ps1) ps1->Play();
+  if (ps2) ps2->Play();
+  if (ps3) ps3->Play();
+}
+
+void TripleVFXController::Stop() {
+  if (ps1) ps1->Stop();
+  if (ps2) ps2->Stop();
+  if (ps3) ps3->Stop();
+  GetGameObject().SetActive(false);
+}
+
+}  // namespace CoreUI

@@ -1,0 +1,131 @@
+#include "game/ui/WinScreen.h"
+
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/tween/Tweens.h"
+#include "game/data/DataBaseManager.h"
+#include "game/run/HandController.h"
+#include "game/services/MediationManager.h"
+#include "game/services/QV_Config.h"
+#include "game/services/QV_Data.h"
+#include "game/services/SDKManager.h"
+#include "game/sound/SoundManager.h"
+#include "game/ui/UIManager.h"
+
+namespace CoreUI {
+namespace {
+
+void PlaySound(const char* name) {
+  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
+    sound->Play(name, false, 1.0f, -1.0f);
+}
+
+}  // namespace
+
+void WinScreen::Awake() {
+  if (adsBtn) adsBtn->onClick.AddListener([this] { OnClickAdsButton(); });
+  if (tksBtn) tksBtn->onClick.AddListener([this] { OnClickThanksButton(); });
+}
+
+void WinScreen::Show(int bullet) {
+  ShowMoney();
+  if (bulletTxt) bulletTxt->SetText(std::to_string(bullet));
+  coinBonus = Engine::Random::Current().Range(MIN_BONUS, MAX_BONUS + 1);
+  if (coinBonusTxt) coinBonusTxt->SetText(std::to_string(coinBonus));
+  if (wheel) {
+    wheel->StartChoosing([this](int m) {
+      if (adsCoinTxt) adsCoinTxt->SetText(std::to_string(m * coinBonus));
+    });
+  }
+  if (adsBtn) adsBtn->GetTransform().SetLocalScale(glm::vec3(0.0f));
+  if (tksBtn) tksBtn->GetTransform().SetLocalScale(glm::vec3(0.0f));
+  GetGameObject().SetActive(true);
+  PlaySound("Win");
+  // The video claim is offered first, the plain one 0.75 s later.
+  if (adsBtn) Engine::Tweens::Scale(adsBtn->GetTransform(), 1.0f, 0.5f).SetDelay(0.5f);
+  if (tksBtn) Engine::Tweens::Scale(tksBtn->GetTransform(), 1.0f, 0.5f).SetDelay(1.25f);
+
+  DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
+  const int level = data ? data->GetCurrentLevel() : 1;
+  if (data) {
+    data->SetCurrentLevel(level + 1);
+    data->CutDataLevelValue();
+  }
+  if (HandController* hand = HandController::instance->Get()) hand->ClearMap();
+
+  if (data && data->GetRateViewStatus() == 0 &&
+      level >= QuorvaneSDK::QV_Data::GetIntData(QuorvaneSDK::QV_Config::FIREBASE_RATING_LOCATION) &&
+      QuorvaneSDK::QV_Data::GetBoolData(QuorvaneSDK::QV_Config::FIREBASE_RATING_POPUP)) {
+    if (UIManager* ui = UIManager::Instance->Get()) {
+      ui->StartDelayAction(1.0f, [] {
+        if (UIManager* later = UIManager::Instance->Get()) later->SpawnRateView();
+      });
+    }
+  }
+  if (QuorvaneSDK::SDKManager* sdk = QuorvaneSDK::SDKManager::Instance())
+    sdk->PushWinLevelFirebase(level);
+}
+
+void WinScreen::SetButtonsInteractable(bool interactable) {
+  if (adsBtn) adsBtn->SetInteractable(interactable);
+  if (tksBtn) tksBtn->SetInteractable(interactable);
+}
+
+void WinScreen::OnClickThanksButton() {
+  PlaySound("UI");
+  SetButtonsInteractable(false);
+  OnRewardCoin(coinBonus);
+}
+
+void WinScreen::OnClickAdsButton() {
+  PlaySound("UI");
+  SetButtonsInteractable(false);
+  QuorvaneSDK::MediationManager* mediation = QuorvaneSDK::MediationManager::Instance();
+  if (!mediation) {
+    SetButtonsInteractable(true);
+    return;
+  }
+  // The screen may be gone by the time the video ends.
+  mediation->ShowRewarded([self = Engine::Ref<WinScreen>(this)](bool success) {
+    WinScreen* screen = self.Get();
+    if (!screen) return;
+    if (!success) {
+      screen->SetButtonsInteractable(true);
+      return;
+    }
+    const int m = screen->wheel ? screen->wheel->StopChoosing() : 1;
+    screen->OnRewardCoin(m * screen->coinBonus);
+  });
+}
+
+void WinScreen::OnRewardCoin(int amount) {
+  DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
+  const int c = data ? data->GetMoney() : 0;
+  if (data) data->SetMoney(c + amount);
+  if (!rewardEffect || !moneyEffectTrans) return;
+  rewardEffect->StartEffect(
+      c, c + amount, rewardEffect->GetTransform(), *moneyEffectTrans, COIN_ITEMS,
+      [money = moneyUI](float time, int currentValue, int endValue) {
+        if (MoneyUIController* label = money.Get())
+          label->StartChangingMoney(time, currentValue, endValue);
+      },
+      [] {
+        // On the UI manager, so that the step outlives this screen.
+        if (UIManager* ui = UIManager::Instance->Get()) {
+          ui->StartDelayAction(0.5f, [] {
+            if (UIManager* later = UIManager::Instance->Get()) later->SpawnShopScreen(true, 1);
+          });
+        }
+      });
+}
+
+void WinScreen::ShowMoney() {
+  if (moneyUI) moneyUI->Show();
+}
+
+void WinScreen::ChangingMoney(float time, int currentValue, int endValue) {
+  if (moneyUI) moneyUI->StartChangingMoney(time, currentValue, endValue);
+}
+
+}  // namespace CoreUI

@@ -1,0 +1,106 @@
+#include "game/scene/TrackDocuments.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+
+using GamePlay::TrackDocuments;
+
+TEST(TrackDocuments, ShippedContentIsSound) {
+  std::string error;
+  EXPECT_TRUE(GamePlay::CheckTrackContent(TestSupport::SourceDir() + "/assets", error)) << error;
+  std::string text;
+  ASSERT_TRUE(TrackDocuments::ReadFile(TestSupport::SourceDir() + "/assets/Wall.json", text));
+  GamePlay::WallDocument wall;
+  ASSERT_TRUE(TrackDocuments::ParseWall("Wall.json", text, wall, error)) << error;
+  ASSERT_GE(wall.lines.size(), 15u);
+  // Deeper lines are tougher and pay more.
+  for (std::size_t k = 1; k < wall.lines.size(); ++k) {
+    EXPECT_GT(wall.lines[k][0].health, wall.lines[k - 1][0].health);
+    EXPECT_GT(wall.lines[k][0].money, wall.lines[k - 1][0].money);
+  }
+}
+
+TEST(TrackDocuments, EnemyLevelFaultsNameRowAndField) {
+  struct Case {
+    const char* text;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {R"({"rows": [{"kind": "enemy", "health": 0, "money": 3}]})",
+       "EnemyLevels/7.json: row 0: field health: expected a whole number from 1"},
+      {R"({"rows": [{"kind": "enemy", "health": 5}]})", "row 0: field money: missing"},
+      {R"({"rows": [{"kind": "tank"}]})", "row 0: field kind: expected one of"},
+      {R"({"rows": [{"kind": "board", "type": "Speed", "value": 3}]})", "row 0: field type"},
+      {R"({"rows": [{"kind": "board", "type": "Damage", "value": 2.5}]})", "row 0: field value"},
+      {R"({"rows": [{"kind": "apache"}, {"kind": "enemy", "health": 5, "money": 1}]})",
+       "row 0: field kind: \"apache\" must be the last row"},
+      {R"({"rows": [{"kind": "enemy", "x": 3, "health": 5, "money": 1}]})", "row 0: field x"},
+      {R"({"rows": []})", "document: field rows"},
+      {R"({"rows": [)", "EnemyLevels/7.json: syntax"},
+  };
+  for (const Case& c : cases) {
+    GamePlay::EnemyLevelDocument doc;
+    std::string error;
+    EXPECT_FALSE(TrackDocuments::ParseEnemyLevel("EnemyLevels/7.json", c.text, doc, error))
+        << c.text;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << c.text << " gave: " << error;
+    EXPECT_TRUE(doc.rows.empty());
+  }
+}
+
+TEST(TrackDocuments, WallFaultsNameLineBlockAndField) {
+  struct Case {
+    const char* text;
+    const char* fault;
+  };
+  const char* good = R"({"type": "Red", "health": 5, "money": 1})";
+  const std::string two =
+      std::string(R"({"firstLineZ": 1, "lineSpacing": 1, "lines": [{"blocks": [)") + good + "," +
+      good + "]}]}";
+  const std::string badType =
+      std::string(R"({"firstLineZ": 1, "lineSpacing": 1, "lines": [{"blocks": [)") + good + "," +
+      good + R"(, {"type": "Blue", "health": 5, "money": 1}]}]})";
+  const std::string noSpacing = std::string(R"({"firstLineZ": 1, "lines": [{"blocks": [)") + good +
+                                "," + good + "," + good + "]}]}";
+  const std::pair<std::string, const char*> cases[] = {
+      {two, "Wall.json: line 0: field blocks: expected a list of exactly 3 blocks"},
+      {badType, "Wall.json: line 0, block 2: field type"},
+      {noSpacing, "Wall.json: document: field lineSpacing: missing"},
+      {R"({"firstLineZ": 1, "lineSpacing": 1, "lines": []})", "field lines"},
+  };
+  for (const auto& [text, fault] : cases) {
+    GamePlay::WallDocument wall;
+    std::string error;
+    EXPECT_FALSE(TrackDocuments::ParseWall("Wall.json", text, wall, error)) << text;
+    EXPECT_NE(error.find(fault), std::string::npos) << text << " gave: " << error;
+  }
+}
+
+TEST(TrackDocuments, CheckNamesAMissingOrBadEnemyLevel) {
+  namespace fs = std::filesystem;
+  const fs::path dir = TestSupport::ScratchDir("TrackDocumentsCheck");
+  const fs::path assets = TestSupport::SourceDir() + "/assets";
+  fs::copy_file(assets / "levels.json", dir / "levels.json");
+  fs::copy_file(assets / "Wall.json", dir / "Wall.json");
+  fs::create_directories(dir / "EnemyLevels");
+  for (int n = 1; n <= 50; ++n)
+    fs::copy_file(assets / "EnemyLevels" / (std::to_string(n) + ".json"),
+                  dir / "EnemyLevels" / (std::to_string(n) + ".json"));
+  fs::remove(dir / "EnemyLevels" / "12.json");
+  std::ofstream(dir / "EnemyLevels" / "30.json")
+      << R"({"rows": [{"kind": "enemy", "health": -1, "money": 1}]})";
+  std::string error;
+  EXPECT_FALSE(GamePlay::CheckTrackContent(dir.string(), error));
+  EXPECT_NE(error.find("EnemyLevels/12.json: cannot be read (levels.json names enemy level 12)"),
+            std::string::npos)
+      << error;
+  EXPECT_NE(error.find("EnemyLevels/30.json: row 0: field health"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Whole stretches of a run on the real track: pickups, the reload zone, the enemy block and the
+// wall, with the hand steered by a simple rule.
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+#include "game/run/GunsMoverController.h"
+#include "game/services/SDKManager.h"
+#include "game/track/BulletSignBoardModel.h"
+#include "tests/game/track/TrackFixture.h"
+
+namespace {
+
+using TrackTest::TrackFixture;
+
+/// Steers the body into the better board of the sign-board pair just ahead (taken or not, so it
+/// keeps its choice), else to the centre, where the level's loose bullets lie.
+void Steer(TrackFixture& f) {
+  Engine::Transform& body = *f.hand->colider;
+  const glm::vec3 at = body.Position();
+  float x = 0.0f;
+  int best = -1;
+  for (const Engine::Transform* board : f.Map().bulletBoards->Children()) {
+    const float ahead = board->Position().z - at.z;
+    if (ahead < -0.2f || ahead > 1.0f) continue;
+    const int bullets =
+        board->GetGameObject().GetComponent<GamePlay::BulletSignBoardModel>()->bullet;
+    if (bullets > best) {
+      best = bullets;
+      x = board->Position().x;
+    }
+  }
+  if (!f.hand->isBlockControl) body.SetPosition({std::clamp(x, -0.65f, 0.65f), at.y, at.z});
+}
+
+TEST(TrackRun, LevelOneFromStartToTheResult) {
+  TrackFixture f;
+  f.Data().SetMoney(0);
+  f.hand->game_run = true;
+  const bool ended = f.w.RunUntil(
+      [&] {
+        Steer(f);
+        return f.ui->resultRequestCount > 0;
+      },
+      120.0);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(f.ui->resultRequestCount, 1);
+  // Level 1: four groups of 3 and the better boards (+15, +12) make 39 bullets: two guns.
+  EXPECT_EQ(f.hand->totalBullets, 39);
+  EXPECT_EQ(f.hand->gunIndex, 1);
+  EXPECT_EQ(f.ui->lastResultScreen, CoreUI::UIManager::ResultScreen::Win);
+  EXPECT_EQ(f.ui->lastResultValue, 39);
+  // Enemies' money was collected and blocks broke before the guns met a standing one.
+  EXPECT_GT(f.Data().GetMoney(), 0);
+  EXPECT_FALSE(f.hand->game_run);
+  ASSERT_FALSE(QuorvaneSDK::SDKManager::SentAFEvents().empty());
+  EXPECT_EQ(QuorvaneSDK::SDKManager::SentAFEvents().back(), "completed_level_1");
+  // Shooting stopped: no shot is fired after the end.
+  f.w.RunFor(1.5);
+  int flying = 0;
+  for (const Engine::Transform* b : f.hand->flyingBulletsTrans->Children())
+    flying += b->GetGameObject().ActiveSelf() ? 1 : 0;
+  EXPECT_EQ(flying, 0);
+}
+
+TEST(TrackRun, HelicopterLevelEndsAtTheHelicopter) {
+  TrackFixture f;
+  f.Data().SetCurrentLevel(5);
+  f.hand->Init();
+  f.hand->game_run = true;
+  const bool ended = f.w.RunUntil(
+      [&] {
+        Steer(f);
+        return f.ui->resultRequestCount > 0;
+      },
+      180.0);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(f.ui->lastResultScreen, CoreUI::UIManager::ResultScreen::Win);
+  // The helicopter sends no level event and the wall was never reached.
+  EXPECT_TRUE(QuorvaneSDK::SDKManager::SentAFEvents().empty());
+  EXPECT_LT(f.hand->colider->Position().z, f.Map().endRaceTrans->Position().z);
+}
+
+}  // namespace
