@@ -3,17 +3,18 @@
 # screenshots and fails when one is blank or nearly one colour, or when a frame takes longer than
 # a generous bound. The screenshots stay in <build>/smoke-window/ for the CI artefacts.
 #
-#   scripts/smoke-window.sh [--demo-only] [build folder, default: build]
+#   scripts/smoke-window.sh [--demo-only | --no-autoplay] [build folder, default: build]
 #
-# --demo-only checks just the renderer's demo scene (for as long as the game's scene and its
-# autopilot are not wired into the window).
+# --demo-only checks just the renderer's demo scene; --no-autoplay adds a frame of the game but
+# not the autopilot's named moments (for as long as the autopilot is not there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo_only=0
-if [ "${1:-}" = "--demo-only" ]; then
-  demo_only=1
-  shift
-fi
+autoplay=1
+case "${1:-}" in
+  --demo-only) demo_only=1; autoplay=0; shift ;;
+  --no-autoplay) autoplay=0; shift ;;
+esac
 build=${1:-build}
 bin=$build/app/talvrix
 if [ ! -x "$bin" ]; then
@@ -48,6 +49,8 @@ if [ "$demo_only" = 0 ]; then
   run game --screenshot "$out/game.png" --frames 240
   pictures+=("$out/game.png")
   logs+=(--log "$out/game.log")
+fi
+if [ "$autoplay" = 1 ]; then
   run autoplay --autoplay --screenshot "$out/moments"
   logs+=(--log "$out/autoplay.log")
   for moment in home collecting loading shooting wall win shop unlock lose settings; do
