@@ -94,6 +94,7 @@ void BlockModel::Defeated() {
   DataCore::DataBaseManager& data = TrackLinks::Data();
   const int old = data.GetMoney();
   data.SetMoney(old + myMoney);
+  TrackLinks::CountMoney(old, old + myMoney);
 
   TrackLinks::Vibrate();
   if (moneySmokeVFX) moneySmokeVFX->Play(nullptr, false, false, false);

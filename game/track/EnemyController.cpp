@@ -70,6 +70,7 @@ void EnemyController::Disappear() {
   DataCore::DataBaseManager& data = TrackLinks::Data();
   const int old = data.GetMoney();
   data.SetMoney(old + myMoney);
+  TrackLinks::CountMoney(old, old + myMoney);
 }
 
 void EnemyController::PlayHitVfx() {

@@ -9,6 +9,7 @@
 #include "game/run/HandController.h"
 #include "game/sound/SoundManager.h"
 #include "game/track/ObjectPoolingController.h"
+#include "game/ui/HomeScreen.h"
 #include "game/ui/UIManager.h"
 
 namespace GamePlay::TrackLinks {
@@ -34,6 +35,11 @@ inline DataCore::DataBaseManager& Data() {
 inline void PlaySound(std::string_view soundName) {
   if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
     sound->Play(soundName, false, 1.0f, -1.0f);
+}
+
+/// The home screen counts the shown money from `from` to `to` over 1 s, when it exists.
+inline void CountMoney(int from, int to) {
+  if (CoreUI::UIManager* ui = UI(); ui && ui->homeScr) ui->homeScr->ChangingMoney(1.0f, from, to);
 }
 
 inline void Vibrate() {
