@@ -356,6 +356,63 @@ std::shared_ptr<const Engine::Sprite> MakeIcon(std::string_view path) {
   return sprite;
 }
 
+// --- The road ------------------------------------------------------------------------------
+
+// The longest level ends its enemies near z = 95 and its wall another 28 further on; the road
+// runs well past both and starts behind the hand so the view never shows its ends.
+constexpr float ROAD_START_Z = -12.0f;
+constexpr float ROAD_END_Z = 150.0f;
+/// The road's top is the track's floor (y = 0); it reaches down to the ground plane.
+constexpr float ROAD_DEPTH = 0.6f;
+constexpr float ROAD_HALF_WIDTH = TRACK_WIDTH * 0.5f + 0.1f;
+constexpr float RAIL_WIDTH = 0.16f;
+constexpr float RAIL_HEIGHT = 0.14f;
+/// Dashed lines between the three lanes (lanes at -0.6, 0 and 0.6).
+constexpr std::array<float, 2> LANE_LINE_X = {-0.3f, 0.3f};
+constexpr float DASH_LENGTH = 0.9f;
+constexpr float DASH_SPACING = 2.4f;
+constexpr float STRIPE_SPACING = 2.0f;
+constexpr glm::vec4 ROAD_COLOUR{0.36f, 0.42f, 0.56f, 1.0f};
+constexpr glm::vec4 ROAD_EDGE_COLOUR{0.93f, 0.95f, 1.0f, 1.0f};
+constexpr glm::vec4 LANE_LINE_COLOUR{0.93f, 0.95f, 1.0f, 0.8f};
+constexpr glm::vec4 RAIL_COLOUR{0.97f, 0.97f, 1.0f, 1.0f};
+constexpr glm::vec4 RAIL_STRIPE_COLOUR{0.95f, 0.3f, 0.35f, 1.0f};
+
+/// Looks only: no colliders, nothing the run reads.
+void BuildRoad(World& world, Transform* mapRoot) {
+  const float length = ROAD_END_Z - ROAD_START_Z;
+  const float middleZ = (ROAD_START_Z + ROAD_END_Z) * 0.5f;
+  GameObject& road = Make(world, "Road", mapRoot);
+  Transform* root = &road.GetTransform();
+  AddMesh(road, MeshKind::Box, {ROAD_HALF_WIDTH * 2.0f, ROAD_DEPTH, length}, ROAD_COLOUR,
+          {0.0f, -ROAD_DEPTH * 0.5f, middleZ})
+      .castShadows = false;
+  for (const float side : {-1.0f, 1.0f}) {
+    // A solid white edge line just inside the rail.
+    GameObject& edge = Make(world, "Edge", root, {side * (ROAD_HALF_WIDTH - 0.12f), 0.004f, 0.0f});
+    AddMesh(edge, MeshKind::Quad, {0.06f, 1.0f, length}, ROAD_EDGE_COLOUR, {0.0f, 0.0f, middleZ})
+        .castShadows = false;
+    const float railX = side * (ROAD_HALF_WIDTH + RAIL_WIDTH * 0.5f);
+    GameObject& rail = Make(world, "Rail", root, {railX, 0.0f, 0.0f});
+    AddMesh(rail, MeshKind::Box, {RAIL_WIDTH, RAIL_HEIGHT + ROAD_DEPTH, length}, RAIL_COLOUR,
+            {0.0f, (RAIL_HEIGHT - ROAD_DEPTH) * 0.5f, middleZ})
+        .castShadows = false;
+    for (float z = ROAD_START_Z; z < ROAD_END_Z; z += STRIPE_SPACING) {
+      GameObject& stripe = Make(world, "Stripe", &rail.GetTransform(), {0.0f, 0.0f, z});
+      AddMesh(stripe, MeshKind::Box, {RAIL_WIDTH + 0.01f, RAIL_HEIGHT + 0.01f, 1.0f},
+              RAIL_STRIPE_COLOUR, {0.0f, RAIL_HEIGHT * 0.5f, 0.0f})
+          .castShadows = false;
+    }
+  }
+  for (const float x : LANE_LINE_X) {
+    for (float z = ROAD_START_Z; z < ROAD_END_Z; z += DASH_SPACING) {
+      GameObject& dash = Make(world, "LaneLine", root, {x, 0.003f, z});
+      AddMesh(dash, MeshKind::Quad, {0.05f, 1.0f, DASH_LENGTH}, LANE_LINE_COLOUR).castShadows =
+          false;
+    }
+  }
+}
+
 // --- The scene's own track objects --------------------------------------------------------
 
 BlockModel& BuildBlock(World& world, Transform* line, float x, const WallBlockData& data) {
@@ -490,6 +547,7 @@ TrackObjects TrackScene::BuildTrack(World& world, Transform* parent) {
   Transform* mapRoot = &mapGO.GetTransform();
   out.map = &map;
   out.root = mapRoot;
+  BuildRoad(world, mapRoot);
 
   map.freeBullets = Make(world, "FreeBullets", mapRoot).GetTransform();
   map.bulletBoards = Make(world, "BulletBoards", mapRoot).GetTransform();

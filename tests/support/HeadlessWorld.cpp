@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/platform/Input.h"
 
@@ -36,13 +39,13 @@ void HeadlessWorld::Drag(glm::vec2 from, glm::vec2 to, int frames) {
 
 std::string SourceDir() {
   if (const char* dir = std::getenv("TALVRIX_SOURCE_DIR"); dir && *dir) return dir;
-  return TALVRIX_ASSETS_DIR "/..";
+  return TALVRIX_TEST_SOURCE_DIR;
 }
 
 std::string ScratchDir(const std::string& name) {
-  const char* bin = std::getenv("TALVRIX_BINARY_DIR");
-  std::filesystem::path dir =
-      std::filesystem::path(bin && *bin ? bin : "/tmp") / "test-scratch" / name;
+  // One folder per process: ctest runs tests in parallel, and tests of one fixture share names.
+  const std::filesystem::path dir = std::filesystem::path(TALVRIX_TEST_BINARY_DIR) /
+                                    "test-scratch" / (name + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
