@@ -38,6 +38,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_flag("--autoplay", o.autoplay, "Let the autopilot play");
   cli.add_option("--levels", o.levels, "Levels to play with --autoplay")
       ->check(CLI::Range(1, 100000));
+  cli.add_option("--play-level", o.playLevel,
+                 "Play this level headless, steered by a simple rule, and print what happened")
+      ->check(CLI::Range(1, 100000));
   cli.add_option("--frames", o.frames, "Stop after this many frames (0: no limit)")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", o.seed, "Seed of every random draw");
@@ -59,6 +62,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
+  if (o.playLevel > 0) o.headless = true;
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   if (o.assetsDir.empty()) o.assetsDir = DefaultAssetsDir();
   return -1;

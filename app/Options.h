@@ -18,6 +18,8 @@ struct Options {
   /// Play the renderer's demo scene instead of the game.
   bool demoScene = false;
   int levels = 1;
+  /// Play this level headless with a steering rule and print what happened (0: not asked).
+  int playLevel = 0;
   int frames = 0;
   std::uint64_t seed = 1;
   std::string dataDir;

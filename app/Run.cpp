@@ -6,6 +6,7 @@
 
 #include "app/CheckContent.h"
 #include "app/DemoScene.h"
+#include "app/LevelRun.h"
 #include "app/Options.h"
 #include "app/ServicesOptions.h"
 #include "app/Windowed.h"
@@ -70,6 +71,7 @@ int Run(const Options& o) {
     std::ostringstream quiet;
     if (CheckContent(o.assetsDir, quiet, std::cerr) != 0) return 1;
   }
+  if (o.playLevel > 0) return RunLevel(o, o.playLevel, std::cout);
 
   int sceneStatus = 0;
   std::function<void(Engine::World&)> build = [&o, &sceneStatus](Engine::World& world) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <iosfwd>
+
+namespace App {
+
+struct Options;
+
+/// Plays `level` headless from the home screen to its result with the hand steered by a simple
+/// rule (towards the nearest loose-bullet group or the better sign board ahead, centred after
+/// the reload zone) and writes one summary line to `out`. Uses the saved progress of
+/// `options.dataDir` (the current level is set to `level`). Returns 0 for a finished run (win or
+/// lose), 1 for a timeout (180 s of game time) or a setup failure, with the reason on stderr.
+int RunLevel(const Options& options, int level, std::ostream& out);
+
+}  // namespace App
