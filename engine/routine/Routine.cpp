@@ -271,51 +271,40 @@ void RoutineScheduler::StopAll() {
   }
 }
 
+void RoutineScheduler::FinishStopped() {
+  // Finishing one may stop others (the routines it awaited inline), so look again from the start.
+  for (std::size_t i = 0; i < active_.size();) {
+    const std::uint32_t s = active_[i];
+    if (records_[s].stopRequested && !records_[s].running) {
+      Finish(s, false);
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+}
+
 void RoutineScheduler::StopNamed(const Component& owner, std::string_view name) {
   for (std::size_t i = 0; i < active_.size(); ++i) {
     Record& r = records_[active_[i]];
     const Cold& c = cold_[active_[i]];
     if (c.owner == &owner && c.name == name && !r.inline_) r.stopRequested = true;
   }
-  for (std::size_t i = 0; i < active_.size();) {
-    const std::uint32_t s = active_[i];
-    if (records_[s].stopRequested && !records_[s].running) {
-      Finish(s, false);
-      i = 0;
-    } else {
-      ++i;
-    }
-  }
+  FinishStopped();
 }
 
 void RoutineScheduler::StopAllOf(const Component& owner) {
   for (std::uint32_t s : active_) {
     if (cold_[s].owner == &owner) records_[s].stopRequested = true;
   }
-  for (std::size_t i = 0; i < active_.size();) {
-    const std::uint32_t s = active_[i];
-    if (records_[s].stopRequested && !records_[s].running) {
-      Finish(s, false);
-      i = 0;
-    } else {
-      ++i;
-    }
-  }
+  FinishStopped();
 }
 
 void RoutineScheduler::StopAllOf(const GameObject& owner) {
   for (std::uint32_t s : active_) {
     if (cold_[s].ownerObject == &owner) records_[s].stopRequested = true;
   }
-  for (std::size_t i = 0; i < active_.size();) {
-    const std::uint32_t s = active_[i];
-    if (records_[s].stopRequested && !records_[s].running) {
-      Finish(s, false);
-      i = 0;
-    } else {
-      ++i;
-    }
-  }
+  FinishStopped();
 }
 
 void RoutineScheduler::WaitEndOfFrame(std::uint32_t slot) {

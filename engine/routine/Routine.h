@@ -209,6 +209,7 @@ class RoutineScheduler {
   std::uint32_t Allocate();
   void Resume(std::uint32_t slot);
   void Finish(std::uint32_t slot, bool completed);
+  void FinishStopped();
   bool Ready(std::uint32_t slot) const;
 
   std::vector<Record> records_;
