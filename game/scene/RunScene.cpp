@@ -8,6 +8,7 @@
 #include "engine/physics/MovingBody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Layers.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/WorldText.h"
@@ -19,6 +20,7 @@
 #include "game/run/HandController.h"
 #include "game/run/MagazineController.h"
 #include "game/run/RunModelDocument.h"
+#include "game/ui/AddressablesManager.h"
 #include "game/ui/SingleVFXController.h"
 
 namespace {
@@ -283,7 +285,11 @@ HandController& RunScene::BuildRun(World& world, const RunSceneOptions& options)
       Child(world, "Main Camera", rigGo.GetTransform(), CamFollow::RUNNING_CAM_POS);
   cameraGo.SetTag("MainCamera");
   cameraGo.GetTransform().SetLocalEulerAngles(CamFollow::RUNNING_CAM_ROT);
-  cameraGo.AddComponent<Engine::Camera>().fieldOfView = CAMERA_FIELD_OF_VIEW;
+  auto& camera = cameraGo.AddComponent<Engine::Camera>();
+  camera.fieldOfView = CAMERA_FIELD_OF_VIEW;
+  // The shop's preview models are drawn by the shop's own model camera only.
+  camera.cullingMask &=
+      ~Engine::LayerMask::GetMask({CoreUI::AddressablesManager::SHOP_MODEL_LAYER});
   rig.target = body.GetTransform();
   rig.camTrans = cameraGo.GetTransform();
   rig.speed_cam = FOLLOW_TIME;

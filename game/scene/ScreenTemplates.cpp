@@ -7,6 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Layers.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -31,6 +33,7 @@
 #include "game/ui/RewardEffectItem.h"
 #include "game/ui/ScreenAddresses.h"
 #include "game/ui/SettingsPopupController.h"
+#include "game/ui/ShopModelCamera.h"
 #include "game/ui/SwitchUIButtonController.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/WinScreen.h"
@@ -39,6 +42,10 @@ namespace CoreUI {
 namespace {
 
 using Layout = std::shared_ptr<const ScreenLayout>;
+
+/// Vertical field of view of the shop's model camera, degrees: narrow, so the turning gun keeps
+/// its shape.
+constexpr float SHOP_MODEL_FIELD_OF_VIEW = 30.0f;
 
 template <typename T>
 Engine::Ref<T> RefOf(T* object) {
@@ -530,9 +537,20 @@ UIManager& ScreenTemplates::BuildUi(Engine::World& world) {
   Engine::GameObject& loading = BuildLoading(world, &canvasRect, *layout);
   // Above the loading screen: a start without a connection shows it from the first frame.
   Engine::GameObject& noInternet = BuildNoInternet(world, &canvasRect, *layout);
-  // Far below the track, where the run's camera never looks.
-  Engine::GameObject& models = world.CreateGameObject("ModelTrans");
-  models.GetTransform().SetPosition({0.0f, -1000.0f, 0.0f});
+  // Far below the track, where the run's camera never looks: the shop's preview models and the
+  // camera that draws them over the shop. The camera is a sibling of the models, because leaving
+  // the shop destroys every child of `modelTrans`.
+  Engine::GameObject& stage = world.CreateGameObject("ModelStage");
+  stage.GetTransform().SetPosition({0.0f, -1000.0f, 0.0f});
+  Engine::GameObject& models = world.CreateGameObject("ModelTrans", &stage.GetTransform());
+  Engine::GameObject& modelCamera =
+      world.CreateGameObject("ShopModelCamera", &stage.GetTransform());
+  auto& previewCamera = modelCamera.AddComponent<Engine::Camera>();
+  previewCamera.depth = 1.0f;
+  previewCamera.clearDepthOnly = true;
+  previewCamera.cullingMask = Engine::LayerMask::GetMask({AddressablesManager::SHOP_MODEL_LAYER});
+  previewCamera.fieldOfView = SHOP_MODEL_FIELD_OF_VIEW;
+  previewCamera.SetEnabled(false);
 
   auto& loader = world.CreateGameObject("AddressablesManager").AddComponent<AddressablesManager>();
   loader.screenTrans = RefOf<Engine::Transform>(&screens);
@@ -547,6 +565,9 @@ UIManager& ScreenTemplates::BuildUi(Engine::World& world) {
   loader.rateView = ScreenAddresses::RATE;
   loader.lockedMat.name = "Locked";
   loader.lockedMat.color = {0.08f, 0.09f, 0.12f, 1.0f};
+  auto& framing = modelCamera.AddComponent<ShopModelCamera>();
+  framing.cam = RefOf(&previewCamera);
+  framing.loader = RefOf(&loader);
 
   auto& check = world.CreateGameObject("SystemCheck").AddComponent<SystemCheck>();
   check._internetDailog = RefOf(&noInternet);

@@ -37,9 +37,10 @@ class ScreenTemplates {
   static void Register(Engine::ResourceRegistry& registry, const ScreenLayout& layout);
 
   /// Builds the canvas with `screenTrans`, `popupTrans`, the no-video notice, the no-connection
-  /// popup and the loading screen; `modelTrans`; the AddressablesManager, the UIManager and the
-  /// SystemCheck. Returns the UIManager (its loading screen shows from now on). Loads the layout
-  /// like Register; faults are logged and the values they concern fall back to defaults.
+  /// popup and the loading screen; `modelTrans` with the shop's model camera beside it; the
+  /// AddressablesManager, the UIManager and the SystemCheck. Returns the UIManager (its loading
+  /// screen shows from now on). Loads the layout like Register; faults are logged and the values
+  /// they concern fall back to defaults.
   static UIManager& BuildUi(Engine::World& world);
 
   /// Screen-pixel centre of the active object named `name` (for taps), or (-1, -1).
