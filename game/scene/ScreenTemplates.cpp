@@ -180,11 +180,14 @@ Engine::GameObject& BuildWin(Engine::World& world, Engine::Transform* parent,
   const UiPlace bulletsPlace = layout.Place("win.bullets");
   Engine::RectTransform& bullets = UiKit::Rect(world, "WinScreen/Bullets", &root, bulletsPlace);
   const glm::vec2 halfRow{bulletsPlace.size.x * 0.5f, bulletsPlace.size.y};
+  // A gap either side of the centre, so the caption and the count read as two words.
+  const float gap = 14.0f;
   UiKit::Label(world, "WinScreen/Bullets/Caption", &bullets,
-               {{0.5f, 0.5f}, {-halfRow.x * 0.5f, 0.0f}, halfRow}, "BULLETS", layout.Font("body"),
-               layout.Color("textMuted"), true, Engine::TextAnchor::MiddleRight);
+               {{0.5f, 0.5f}, {-halfRow.x * 0.5f - gap, 0.0f}, halfRow}, "BULLETS",
+               layout.Font("body"), layout.Color("textMuted"), true,
+               Engine::TextAnchor::MiddleRight);
   win.bulletTxt = RefOf(UiKit::Label(world, "WinScreen/Bullets/Amount", &bullets,
-                                     {{0.5f, 0.5f}, {halfRow.x * 0.5f, 0.0f}, halfRow}, "0",
+                                     {{0.5f, 0.5f}, {halfRow.x * 0.5f + gap, 0.0f}, halfRow}, "0",
                                      layout.Font("body"), layout.Color("text"), true,
                                      Engine::TextAnchor::MiddleLeft));
 
