@@ -4,12 +4,14 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/Autopilot.h"
 #include "app/CheckContent.h"
 #include "app/DemoScene.h"
 #include "app/LevelRun.h"
 #include "app/Options.h"
 #include "app/ServicesOptions.h"
 #include "app/Windowed.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/gl/CodeSprites.h"
@@ -74,7 +76,9 @@ int Run(const Options& o) {
   if (o.playLevel > 0) return RunLevel(o, o.playLevel, std::cout);
 
   int sceneStatus = 0;
-  std::function<void(Engine::World&)> build = [&o, &sceneStatus](Engine::World& world) {
+  bool autopilotFailed = false;
+  std::function<void(Engine::World&)> build = [&o, &sceneStatus,
+                                               &autopilotFailed](Engine::World& world) {
     ApplyServiceOptions(o, world);
     GameScene scene;
     std::string error;
@@ -82,13 +86,32 @@ int Run(const Options& o) {
       std::cerr << "talvrix: " << error << "\n";
       sceneStatus = 1;
       world.RequestQuit();
+      return;
     }
+    if (!o.autoplay) return;
+    if (!scene.hand || !scene.map || !scene.ui) {
+      std::cerr << "talvrix: --autoplay: the scene is incomplete\n";
+      sceneStatus = 1;
+      world.RequestQuit();
+      return;
+    }
+    // Without a connection the no-connection popup stops game time and no run would end.
+    if (!o.offline) world.GetPlatform().ForceReachability(true);
+    Autopilot::Config config;
+    config.levels = o.levels;
+    config.moments = !o.headless && !o.screenshot.empty();
+    config.out = &std::cout;
+    config.failed = &autopilotFailed;
+    world.CreateGameObject("Autopilot")
+        .AddComponent<Autopilot>()
+        .Configure(config, *scene.hand, *scene.map, *scene.ui);
   };
   if (o.demoScene) build = BuildDemoScene;
 
   if (!o.headless) {
     const int status = o.screenshot.empty() ? RunWindowed(o, build) : RunScreenshot(o, build);
-    return status != 0 ? status : sceneStatus;
+    if (status != 0) return status;
+    return sceneStatus != 0 ? sceneStatus : (autopilotFailed ? 1 : 0);
   }
 
   Engine::WorldOptions wo;
@@ -99,6 +122,21 @@ int Run(const Options& o) {
   Engine::CodeSprites::Register(world.Resources());
   build(world);
   if (sceneStatus != 0) return sceneStatus;
+  if (o.autoplay && !o.demoScene) {
+    // The autopilot asks to quit when its levels are played; its own time limits stop a stuck
+    // walk, and --frames caps it further.
+    std::int64_t frame = 0;
+    while (!world.QuitRequested() && (o.frames <= 0 || frame < o.frames)) {
+      world.Step();
+      ++frame;
+    }
+    if (!world.QuitRequested()) {
+      Engine::Log::Warning("autopilot: stopped by --frames {} before its levels were played",
+                           o.frames);
+    }
+    world.Quit();
+    return autopilotFailed ? 1 : 0;
+  }
   const int frames = o.frames > 0 ? o.frames : 600;
   world.RunFrames(frames);
   Engine::Log::Info("ran {} frames headless ({:.2f} s of game time)", world.GetTime().frameCount,

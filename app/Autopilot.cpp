@@ -1,0 +1,579 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/Windowed.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/data/DataBaseManager.h"
+#include "game/run/HandController.h"
+#include "game/services/RewardedVideoScreen.h"
+#include "game/track/BlockModel.h"
+#include "game/track/BulletSignBoardModel.h"
+#include "game/track/EnemyController.h"
+#include "game/track/FreeBulletsController.h"
+#include "game/track/MapController.h"
+#include "game/ui/HomeScreen.h"
+#include "game/ui/LoseScreen.h"
+#include "game/ui/RateView.h"
+#include "game/ui/SettingsPopupController.h"
+#include "game/ui/ShopScreen.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UnlockScreen.h"
+#include "game/ui/WinScreen.h"
+
+namespace App {
+namespace {
+
+/// Steering moves the body at most this world x per frame.
+constexpr float MAX_STEER_STEP = 0.04f;
+/// A chosen line is kept until the body is this far past it: a taken board goes back to its
+/// pool at once, and heading for its neighbour then would take both boards of the pair.
+constexpr float BEHIND_MARGIN = 0.2f;
+/// Pickups within this z of the nearest one are on its line.
+constexpr float SAME_LINE_Z = 0.3f;
+/// The pointer is lifted and put down again at the centre before it leaves this margin.
+constexpr float POINTER_MARGIN = 40.0f;
+/// Seconds into a run for the "collecting" picture.
+constexpr double COLLECTING_AT = 2.0;
+/// Seconds the loading stop lasts before its picture.
+constexpr double LOADING_PICTURE_AFTER = 1.0;
+/// Seconds of firing after loading before the "shooting" picture.
+constexpr double SHOOTING_PICTURE_AFTER = 0.5;
+/// Seconds a screen settles (coins, wheels) before its picture.
+constexpr double SCREEN_SETTLE = 1.0;
+/// A tap that changed nothing is repeated after this many seconds.
+constexpr double TAP_RETRY = 2.0;
+/// In a taking-moments session this level of the session (1-based) is lost on purpose.
+constexpr int LOSE_ON_PURPOSE_LEVEL = 2;
+
+/// Names printed for the screens and popups, in the order of their bits in `shown_`.
+constexpr std::array<const char*, 8> SCREEN_NAMES = {"Home", "Settings", "Win",  "Lose",
+                                                     "Shop", "Unlock",   "Rate", "Video"};
+
+struct Pickup {
+  float z = 0.0f;
+  float x = 0.0f;
+  int value = 0;
+};
+
+/// Loose-bullet groups and sign boards ahead of the body (not behind it).
+std::vector<Pickup> PickupsAhead(const GamePlay::MapController& map, const glm::vec3& body) {
+  std::vector<Pickup> out;
+  auto add = [&body, &out](const Engine::Transform& t, int value) {
+    const glm::vec3 at = t.Position();
+    if (at.z >= body.z) out.push_back({at.z, at.x, value});
+  };
+  if (map.freeBullets) {
+    for (const Engine::Transform* t : map.freeBullets->Children()) {
+      const auto* group = t->GetGameObject().GetComponent<GamePlay::FreeBulletsController>();
+      if (!group || group->isCompleted || !t->GetGameObject().ActiveInHierarchy()) continue;
+      add(*t, static_cast<int>(group->bullets.size()));
+    }
+  }
+  if (map.bulletBoards) {
+    for (const Engine::Transform* t : map.bulletBoards->Children()) {
+      const auto* board = t->GetGameObject().GetComponent<GamePlay::BulletSignBoardModel>();
+      if (!board || !t->GetGameObject().ActiveInHierarchy()) continue;
+      add(*t, board->bullet);
+    }
+  }
+  return out;
+}
+
+/// The world x the body should head for on the nearest line not yet reached: its better pickup
+/// (a loose group by its bullet count, a sign board by its "+N"), or with `avoid` the x farthest
+/// from all of its pickups; the centre when nothing is ahead. `lineZ` gets the z of that line
+/// (unchanged for the centre).
+float SteerTarget(const GamePlay::MapController& map, const glm::vec3& body, bool avoid,
+                  float& lineZ) {
+  const std::vector<Pickup> ahead = PickupsAhead(map, body);
+  if (ahead.empty()) return 0.0f;
+  float nearest = std::numeric_limits<float>::max();
+  for (const Pickup& p : ahead)
+    nearest = std::min(nearest, p.z);
+  lineZ = nearest;
+  if (!avoid) {
+    int best = -1;
+    float x = 0.0f;
+    for (const Pickup& p : ahead) {
+      if (std::abs(p.z - nearest) > SAME_LINE_Z || p.value <= best) continue;
+      best = p.value;
+      x = p.x;
+    }
+    return x;
+  }
+  float bestX = 0.0f;
+  float bestGap = -1.0f;
+  constexpr int SAMPLES = 27;
+  for (int i = 0; i < SAMPLES; ++i) {
+    const float x = -HandController::STEER_LIMIT_X +
+                    2.0f * HandController::STEER_LIMIT_X * static_cast<float>(i) / (SAMPLES - 1);
+    float gap = std::numeric_limits<float>::max();
+    for (const Pickup& p : ahead) {
+      if (std::abs(p.z - nearest) <= SAME_LINE_Z) gap = std::min(gap, std::abs(p.x - x));
+    }
+    if (gap > bestGap) {
+      bestGap = gap;
+      bestX = x;
+    }
+  }
+  return bestX;
+}
+
+/// Components of type T on `t` and below it.
+template <typename T, typename F>
+void ForEachBelow(const Engine::Transform& t, F&& visit) {
+  if (const T* c = t.GetGameObject().GetComponent<T>()) visit(*c);
+  for (const Engine::Transform* child : t.Children())
+    ForEachBelow<T>(*child, visit);
+}
+
+bool Shown(const Engine::Component* c) {
+  return c && c->GetGameObject().ActiveInHierarchy();
+}
+
+glm::vec2 CenterOf(const Engine::GameObject& object) {
+  auto* rect = dynamic_cast<const Engine::RectTransform*>(&object.GetTransform());
+  if (!rect) return {-1.0f, -1.0f};
+  rect->SyncLayoutChain();
+  return rect->LocalToScreen(rect->Rect().Center());
+}
+
+}  // namespace
+
+// ---- Steering ----
+
+void Autopilot::Steering::BeforeFrame(const HandController& hand,
+                                      const GamePlay::MapController& map, bool avoid) {
+  Engine::InputState& input = world_.Input();
+  const glm::vec2 screen = input.ScreenSize();
+  if (!hand.game_run || !hand.colider) {
+    // Past the reload zone (or stopped): the body stays where it was steered, at the centre.
+    Lift();
+    return;
+  }
+  if (hand.isBlockControl) return;  // punched back: the pointer keeps still until it ends
+  if (!held_) {
+    pointer_ = {screen.x * 0.5f, screen.y * 0.75f};
+    input.Press(pointer_);
+    held_ = true;
+    return;
+  }
+  const float frameTime = world_.GetTime().smoothDeltaTime;
+  if (frameTime <= 0.0f || hand.horizontal_speed <= 0.0f) return;
+  const glm::vec3 body = hand.colider->Position();
+  if (body.z > holdUntilZ_) {
+    float lineZ = std::numeric_limits<float>::lowest();
+    holdX_ = std::clamp(SteerTarget(map, body, avoid, lineZ), -HandController::STEER_LIMIT_X,
+                        HandController::STEER_LIMIT_X);
+    holdUntilZ_ = lineZ + BEHIND_MARGIN;
+  }
+  const float step = std::clamp(holdX_ - body.x, -MAX_STEER_STEP, MAX_STEER_STEP);
+  if (std::abs(step) < 1e-4f) return;
+  const float x = pointer_.x + step / (frameTime * hand.horizontal_speed);
+  if (x < POINTER_MARGIN || x > screen.x - POINTER_MARGIN) {
+    Lift();
+    return;
+  }
+  pointer_.x = x;
+  input.Move(pointer_);
+}
+
+void Autopilot::Steering::Lift() {
+  if (!held_) return;
+  world_.Input().Release(pointer_);
+  held_ = false;
+}
+
+// ---- Counters ----
+
+int Autopilot::BrokenBlocks(const GamePlay::MapController& map) {
+  int broken = 0;
+  for (const Engine::Ref<Engine::Transform>& line : map.blockLines) {
+    if (!line) continue;
+    // A block touched by a gun stops the run standing: only a worn-down one is broken.
+    ForEachBelow<GamePlay::BlockModel>(*line, [&broken](const GamePlay::BlockModel& block) {
+      if (block.myHeal > 0 && block._heal <= 0) ++broken;
+    });
+  }
+  return broken;
+}
+
+int Autopilot::KilledEnemies(const GamePlay::MapController& map) {
+  int killed = 0;
+  if (!map.enemiesTrans) return 0;
+  ForEachBelow<GamePlay::EnemyController>(*map.enemiesTrans,
+                                          [&killed](const GamePlay::EnemyController& enemy) {
+                                            if (enemy.myHeal > 0 && enemy._heal <= 0) ++killed;
+                                          });
+  return killed;
+}
+
+Autopilot::RunCounters Autopilot::ReadCounters(const HandController& hand,
+                                               const GamePlay::MapController& map) {
+  RunCounters c;
+  c.bullets = hand.totalBullets;
+  c.maxBullets = hand.MAX_BULLLETS;
+  const bool reloaded = map.reloadSignCol && !map.reloadSignCol->IsEnabled();
+  c.gunsLoaded = reloaded ? std::max(0, hand.gunIndex + 1) : 0;
+  c.enemiesKilled = KilledEnemies(map);
+  c.blocksBroken = BrokenBlocks(map);
+  return c;
+}
+
+std::string Autopilot::LevelLine(int level, bool win, double seconds, const RunCounters& c,
+                                 int money) {
+  return fmt::format(
+      "level {}: {}, {:.1f} s, bullets {}/{}, guns loaded {}, enemies killed {}, blocks broken {}, "
+      "money {:+d}\n",
+      level, win ? "win" : "lose", seconds, c.bullets, c.maxBullets, c.gunsLoaded, c.enemiesKilled,
+      c.blocksBroken, money);
+}
+
+// ---- The walk ----
+
+void Autopilot::Configure(const Config& config, HandController& hand, GamePlay::MapController& map,
+                          CoreUI::UIManager& ui) {
+  config_ = config;
+  hand_ = &hand;
+  map_ = &map;
+  ui_ = &ui;
+  phase_ = Phase::WaitHome;
+  phaseStart_ = Now();
+}
+
+double Autopilot::Now() const {
+  return GameWorld().GetTime().unscaledTime;
+}
+
+void Autopilot::Enter(Phase phase) {
+  phase_ = phase;
+  phaseStart_ = Now();
+  lastTap_ = -1.0e9;
+}
+
+void Autopilot::Fail(const std::string& reason) {
+  Engine::Log::Error("autopilot: {}", reason);
+  failed_ = true;
+  if (config_.failed) *config_.failed = true;
+  if (steering_) steering_->Lift();
+  Enter(Phase::Done);
+  GameWorld().RequestQuit();
+}
+
+void Autopilot::Take(Moment moment, const char* name) {
+  if (!config_.moments || Taken(moment)) return;
+  taken_ |= moment;
+  RequestScreenshot(name);
+}
+
+void Autopilot::Tap(glm::vec2 at) {
+  GameWorld().Input().Press(at);
+  tapAt_ = at;
+  releasePending_ = true;
+  lastTap_ = Now();
+}
+
+bool Autopilot::Ready(const Engine::Button* button) {
+  if (!button || !button->GetGameObject().ActiveInHierarchy() ||
+      !button->IsInteractableInHierarchy())
+    return false;
+  return button->GetTransform().LocalScale().x >= 0.999f;
+}
+
+bool Autopilot::TapWhenReady(const Engine::Button* button) {
+  if (!Ready(button) || Now() - lastTap_ < TAP_RETRY) return false;
+  const glm::vec2 at = CenterOf(button->GetGameObject());
+  if (at.x < 0.0f) return false;
+  Tap(at);
+  return true;
+}
+
+Engine::Button* Autopilot::Named(const char* name) const {
+  Engine::GameObject* object = GameWorld().Find(name);
+  return object ? object->GetComponent<Engine::Button>() : nullptr;
+}
+
+QuorvaneSDK::RewardedVideoScreen* Autopilot::Video() const {
+  return GameWorld().FindObjectOfType<QuorvaneSDK::RewardedVideoScreen>();
+}
+
+bool Autopilot::HomeShown() const {
+  const CoreUI::UIManager* ui = ui_.Get();
+  if (!ui || ui->IsLoading() || !ui->isUICompleted) return false;
+  const CoreUI::HomeScreen* home = ui->homeScr.Get();
+  return Shown(home) && home->buttonsGO && home->buttonsGO->ActiveInHierarchy();
+}
+
+bool Autopilot::PopupShown(const Engine::GameObject* content) const {
+  return content && content->ActiveInHierarchy() &&
+         content->GetTransform().LocalScale().x >= 0.999f;
+}
+
+void Autopilot::ReportScreens() {
+  const CoreUI::UIManager* ui = ui_.Get();
+  if (!ui) return;
+  const QuorvaneSDK::RewardedVideoScreen* video = Video();
+  const std::array<bool, SCREEN_NAMES.size()> open = {
+      HomeShown(),
+      Shown(ui->settingsPop.Get()),
+      Shown(ui->winScr.Get()),
+      Shown(ui->loseScr.Get()),
+      Shown(ui->shopScr.Get()),
+      Shown(ui->unlockScr.Get()),
+      Shown(ui->rateView.Get()),
+      video && video->content && video->content->ActiveInHierarchy()};
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    const std::uint32_t bit = 1u << i;
+    if (open[i] && !(shown_ & bit) && config_.out)
+      *config_.out << "screen: " << SCREEN_NAMES[i] << "\n";
+    shown_ = open[i] ? (shown_ | bit) : (shown_ & ~bit);
+  }
+}
+
+void Autopilot::LateUpdate() {
+  if (phase_ != Phase::Run) return;
+  const HandController* hand = hand_.Get();
+  const GamePlay::MapController* map = map_.Get();
+  const CoreUI::UIManager* ui = ui_.Get();
+  // The result screens clear the track: the counters are kept while the run is on.
+  if (!hand || !map || !ui || ui->resultRequestCount != resultsBefore_) return;
+  const RunCounters now = ReadCounters(*hand, *map);
+  counters_.bullets = now.bullets;
+  counters_.maxBullets = now.maxBullets;
+  if (now.gunsLoaded > 0) counters_.gunsLoaded = now.gunsLoaded;
+  counters_.enemiesKilled = std::max(counters_.enemiesKilled, now.enemiesKilled);
+  counters_.blocksBroken = std::max(counters_.blocksBroken, now.blocksBroken);
+}
+
+void Autopilot::Update() {
+  if (releasePending_) {
+    GameWorld().Input().Release(tapAt_);
+    releasePending_ = false;
+  }
+  ReportScreens();
+  HandController* hand = hand_.Get();
+  GamePlay::MapController* map = map_.Get();
+  CoreUI::UIManager* ui = ui_.Get();
+  DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
+  if (phase_ == Phase::Done) return;
+  if (!hand || !map || !ui || !data) {
+    Fail("the scene is incomplete");
+    return;
+  }
+  // A rewarded video covers every screen until its close button is pressed.
+  if (QuorvaneSDK::RewardedVideoScreen* video = Video();
+      video && video->content && video->content->ActiveInHierarchy()) {
+    TapWhenReady(video->closeBtn.Get());
+    return;
+  }
+  // A rating request may come up over any screen: it is closed.
+  if (RateView* rate = ui->rateView.Get(); Shown(rate) && PopupShown(rate->content.Get())) {
+    TapWhenReady(Named("RateView/Close"));
+    return;
+  }
+  const double limit = phase_ == Phase::Run ? RUN_TIMEOUT : STEP_TIMEOUT;
+  if (InPhase() > limit) {
+    Fail(fmt::format("stuck for {:.0f} s (step {}, level {})", InPhase(), static_cast<int>(phase_),
+                     data->GetCurrentLevel()));
+    return;
+  }
+
+  switch (phase_) {
+    case Phase::WaitHome:
+      if (!HomeShown()) return;
+      Take(HOME, "home");
+      Enter(settingsDone_ ? Phase::Start : Phase::OpenSettings);
+      return;
+    case Phase::OpenSettings:
+      if (Shown(ui->settingsPop.Get())) {
+        Enter(Phase::SettingsShown);
+        return;
+      }
+      TapWhenReady(Named("HomeScreen/SettingsButton"));
+      return;
+    case Phase::SettingsShown: {
+      CoreUI::SettingsPopupController* pop = ui->settingsPop.Get();
+      if (!pop || !PopupShown(pop->content.Get())) return;
+      Take(SETTINGS, "settings");
+      Enter(Phase::CloseSettings);
+      return;
+    }
+    case Phase::CloseSettings:
+      if (!Shown(ui->settingsPop.Get())) {
+        settingsDone_ = true;
+        Enter(Phase::WaitHome);
+        return;
+      }
+      TapWhenReady(Named("SettingsPopup/BackButton"));
+      return;
+    case Phase::Start:
+      if (hand->game_run) {
+        level_ = data->GetCurrentLevel();
+        avoid_ = config_.moments && levelsPlayed_ + 1 == LOSE_ON_PURPOSE_LEVEL;
+        resultsBefore_ = ui->resultRequestCount;
+        moneyBefore_ = data->GetMoney();
+        runStart_ = Now();
+        counters_ = {};
+        sawLoading_ = false;
+        loadingSince_ = -1.0;
+        shootingSince_ = -1.0;
+        steering_.emplace(GameWorld());
+        Enter(Phase::Run);
+        RunFrame();
+        return;
+      }
+      if (HomeShown()) TapWhenReady(Named("HomeScreen/StartButton"));
+      return;
+    case Phase::Run:
+      RunFrame();
+      return;
+    case Phase::Result:
+      if (Shown(ui->winScr.Get())) {
+        claimed_ = false;
+        Enter(Phase::WinClaim);
+      } else if (Shown(ui->loseScr.Get())) {
+        Enter(Phase::Lose);
+      }
+      return;
+    case Phase::WinClaim: {
+      CoreUI::WinScreen* win = ui->winScr.Get();
+      if (Shown(ui->shopScr.Get()) || !Shown(win)) {
+        shopSeen_ = false;
+        shopSince_ = -1.0;
+        Enter(Phase::Shop);
+        return;
+      }
+      // Both claims are offered once the plain one has grown in.
+      if (!Ready(win->adsBtn.Get()) || !Ready(win->tksBtn.Get())) return;
+      if (InPhase() < SCREEN_SETTLE) return;
+      Take(WIN, "win");
+      // A video that did not reward gives the buttons back: the plain claim then.
+      const bool video = !claimed_ && Engine::Random::Current().Value() < 0.5f;
+      if (TapWhenReady(video ? win->adsBtn.Get() : win->tksBtn.Get())) claimed_ = true;
+      return;
+    }
+    case Phase::Shop:
+      if (Shown(ui->unlockScr.Get())) {
+        Enter(Phase::Unlock);
+        return;
+      }
+      if (Shown(ui->shopScr.Get())) {
+        if (shopSince_ < 0.0) shopSince_ = Now();
+        shopSeen_ = true;
+        if (Now() - shopSince_ >= SCREEN_SETTLE) Take(SHOP, "shop");
+        return;
+      }
+      if (shopSeen_ && HomeShown()) NextLevel();
+      return;
+    case Phase::Unlock: {
+      CoreUI::UnlockScreen* unlock = ui->unlockScr.Get();
+      if (!Shown(unlock)) {
+        Enter(Phase::Shop);
+        return;
+      }
+      Engine::Button* target = nullptr;
+      if (unlock->freeClaimBtn && unlock->freeClaimBtn->GetGameObject().ActiveInHierarchy()) {
+        target = unlock->freeClaimBtn.Get();
+      } else {
+        if (!Ready(unlock->adsBtn.Get()) || !Ready(unlock->tksBtn.Get())) return;
+        target = nullptr;
+      }
+      if (target && !Ready(target)) return;
+      if (InPhase() < SCREEN_SETTLE) return;
+      Take(UNLOCK, "unlock");
+      if (!target) {
+        target =
+            Engine::Random::Current().Value() < 0.5f ? unlock->adsBtn.Get() : unlock->tksBtn.Get();
+      }
+      TapWhenReady(target);
+      return;
+    }
+    case Phase::Lose:
+      if (HomeShown()) {
+        NextLevel();
+        return;
+      }
+      if (!Shown(ui->loseScr.Get()) || InPhase() < SCREEN_SETTLE) return;
+      Take(LOSE, "lose");
+      TapWhenReady(Named("LoseScreen/RetryButton"));
+      return;
+    case Phase::Done:
+      return;
+  }
+}
+
+void Autopilot::RunFrame() {
+  HandController& hand = *hand_;
+  GamePlay::MapController& map = *map_;
+  CoreUI::UIManager& ui = *ui_;
+  if (ui.resultRequestCount != resultsBefore_) {
+    EndLevel();
+    return;
+  }
+  const double t = Now() - runStart_;
+  if (t >= COLLECTING_AT) Take(COLLECTING, "collecting");
+  const bool reloaded = map.reloadSignCol && !map.reloadSignCol->IsEnabled();
+  if (reloaded && hand.isBlockControl && !hand.game_run) {
+    if (loadingSince_ < 0.0) loadingSince_ = Now();
+    sawLoading_ = true;
+    if (Now() - loadingSince_ >= LOADING_PICTURE_AFTER) Take(LOADING, "loading");
+  } else if (sawLoading_ && hand.game_run && !hand.isBlockControl) {
+    // The stop was shorter than its picture delay: its last frame would not show it.
+    if (shootingSince_ < 0.0) shootingSince_ = Now();
+    if (Now() - shootingSince_ >= SHOOTING_PICTURE_AFTER) Take(SHOOTING, "shooting");
+  }
+  const bool pastFinish = map.endRaceTrans && hand.colider &&
+                          hand.colider->Position().z > map.endRaceTrans->Position().z;
+  if (counters_.blocksBroken > 0 || pastFinish) Take(WALL, "wall");
+  steering_->BeforeFrame(hand, map, avoid_);
+}
+
+void Autopilot::EndLevel() {
+  if (steering_) steering_->Lift();
+  const CoreUI::UIManager& ui = *ui_;
+  const bool win = ui.lastResultScreen == CoreUI::UIManager::ResultScreen::Win;
+  DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
+  const int money = data ? data->GetMoney() - moneyBefore_ : 0;
+  if (config_.out) *config_.out << LevelLine(level_, win, Now() - runStart_, counters_, money);
+  if (avoid_ && win)
+    Engine::Log::Warning("autopilot: level {} was won while avoiding pickups", level_);
+  Enter(Phase::Result);
+}
+
+void Autopilot::NextLevel() {
+  ++levelsPlayed_;
+  const bool allTaken = (taken_ & ALL_MOMENTS) == ALL_MOMENTS;
+  bool done = false;
+  if (config_.moments) {
+    done = allTaken || levelsPlayed_ >= MAX_MOMENT_LEVELS;
+    if (done && !allTaken) {
+      Engine::Log::Warning("autopilot: {} levels played and some moments never came (unlock: {})",
+                           levelsPlayed_, Taken(UNLOCK) ? "taken" : "missing");
+    }
+  } else {
+    done = levelsPlayed_ >= config_.levels;
+  }
+  if (done) {
+    Enter(Phase::Done);
+    GameWorld().RequestQuit();
+    return;
+  }
+  Enter(Phase::WaitHome);
+}
+
+}  // namespace App

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace Engine {
+class Button;
+class GameObject;
+class World;
+}  // namespace Engine
+
+class HandController;
+
+namespace GamePlay {
+class MapController;
+}  // namespace GamePlay
+
+namespace CoreUI {
+class UIManager;
+}  // namespace CoreUI
+
+namespace QuorvaneSDK {
+class RewardedVideoScreen;
+}  // namespace QuorvaneSDK
+
+namespace App {
+
+/// Plays the whole game loop from its Update, as a player would by tapping the screen: home
+/// (with one visit to the settings popup), the run steered by a simple rule, the result screen,
+/// the claim, the shop's progress and the unlock screen, back home, the next level. Prints one
+/// line per level and a "screen: <Name>" line whenever a screen or popup opens (Home, Shop,
+/// Settings, Win, Lose, Unlock, Rate, Video). Choices are drawn
+/// from Engine::Random::Current(), so a seed always gives the same walk. Asks the World to quit
+/// when it is done (or stuck).
+class Autopilot : public Engine::Component {
+ public:
+  /// What the autopilot is asked to do.
+  struct Config {
+    /// Levels to play (ignored when taking moments).
+    int levels = 1;
+    /// Take the named screenshot moments (home, settings, collecting, loading, shooting, wall,
+    /// win, shop, unlock, lose) and play on until all are taken or MAX_MOMENT_LEVELS were played.
+    bool moments = false;
+    /// Where the level and screen lines go; not owned, must outlive the autopilot.
+    std::ostream* out = nullptr;
+    /// Set to true when the walk gets stuck; not owned, may be null.
+    bool* failed = nullptr;
+  };
+
+  /// Drives the primary pointer so the hand's body moves towards the steering target: a press,
+  /// then horizontal drags; lifted and put down again before it leaves the screen.
+  class Steering {
+   public:
+    explicit Steering(Engine::World& world) : world_(world) {}
+
+    /// Called once per frame of the run, before the frame the input is for. With `avoid` the
+    /// body heads for the x farthest from every pickup of the nearest line instead.
+    void BeforeFrame(const HandController& hand, const GamePlay::MapController& map,
+                     bool avoid = false);
+    /// Lets go of the pointer if it is held.
+    void Lift();
+
+   private:
+    Engine::World& world_;
+    glm::vec2 pointer_{0.0f};
+    bool held_ = false;
+    /// The chosen x, kept while the body is short of `holdUntilZ_`.
+    float holdX_ = 0.0f;
+    float holdUntilZ_ = std::numeric_limits<float>::lowest();
+  };
+
+  /// The counters of a run, read while it is on (the result screens clear the track).
+  struct RunCounters {
+    int bullets = 0;
+    int maxBullets = 72;
+    int gunsLoaded = 0;
+    int enemiesKilled = 0;
+    int blocksBroken = 0;
+  };
+
+  /// Levels a taking-moments session plays at most while waiting for the unlock screen.
+  static constexpr int MAX_MOMENT_LEVELS = 12;
+  /// Game seconds a run may take before it counts as stuck.
+  static constexpr double RUN_TIMEOUT = 180.0;
+  /// Game seconds any screen step (loading, a tap's effect, the shop's progress) may take.
+  static constexpr double STEP_TIMEOUT = 40.0;
+
+  /// Blocks worn down to nothing on the track of `map`.
+  [[nodiscard]] static int BrokenBlocks(const GamePlay::MapController& map);
+  /// Enemies worn down to nothing on the track of `map`.
+  [[nodiscard]] static int KilledEnemies(const GamePlay::MapController& map);
+  /// The counters of the run on now.
+  [[nodiscard]] static RunCounters ReadCounters(const HandController& hand,
+                                                const GamePlay::MapController& map);
+  /// "level L: win|lose, S s, bullets B/72, guns loaded G, enemies killed E, blocks broken K,
+  /// money +M" with a newline.
+  [[nodiscard]] static std::string LevelLine(int level, bool win, double seconds,
+                                             const RunCounters& counters, int money);
+
+  /// Sets the task and the scene's parts; call once, right after adding the component.
+  void Configure(const Config& config, HandController& hand, GamePlay::MapController& map,
+                 CoreUI::UIManager& ui);
+
+  void Update() override;
+  void LateUpdate() override;
+
+  /// Levels finished (won or lost) so far.
+  [[nodiscard]] int LevelsPlayed() const noexcept { return levelsPlayed_; }
+  /// The walk got stuck (a step timed out or a part is missing); the reason was logged.
+  [[nodiscard]] bool Failed() const noexcept { return failed_; }
+
+ private:
+  enum class Phase {
+    WaitHome,
+    OpenSettings,
+    SettingsShown,
+    CloseSettings,
+    Start,
+    Run,
+    Result,
+    WinClaim,
+    Shop,
+    Unlock,
+    Lose,
+    Done
+  };
+  enum Moment : std::uint16_t {
+    HOME = 1 << 0,
+    SETTINGS = 1 << 1,
+    COLLECTING = 1 << 2,
+    LOADING = 1 << 3,
+    SHOOTING = 1 << 4,
+    WALL = 1 << 5,
+    WIN = 1 << 6,
+    SHOP = 1 << 7,
+    UNLOCK = 1 << 8,
+    LOSE = 1 << 9,
+    ALL_MOMENTS = (1 << 10) - 1
+  };
+
+  [[nodiscard]] Engine::World& GameWorld() const { return GetGameObject().GetWorld(); }
+  void Enter(Phase phase);
+  [[nodiscard]] double Now() const;
+  [[nodiscard]] double InPhase() const { return Now() - phaseStart_; }
+  void Fail(const std::string& reason);
+  void ReportScreens();
+  void Take(Moment moment, const char* name);
+  [[nodiscard]] bool Taken(Moment moment) const { return (taken_ & moment) != 0; }
+  /// Presses at `at` now and lets go on the next Update.
+  void Tap(glm::vec2 at);
+  /// Taps `button` when it is shown, interactable and fully grown; true when tapped.
+  bool TapWhenReady(const Engine::Button* button);
+  [[nodiscard]] static bool Ready(const Engine::Button* button);
+  [[nodiscard]] Engine::Button* Named(const char* name) const;
+  [[nodiscard]] bool HomeShown() const;
+  /// The rewarded video overlay, or null.
+  [[nodiscard]] QuorvaneSDK::RewardedVideoScreen* Video() const;
+  [[nodiscard]] bool PopupShown(const Engine::GameObject* popup) const;
+  void RunFrame();
+  void EndLevel();
+  void NextLevel();
+
+  Config config_;
+  Engine::Ref<HandController> hand_;
+  Engine::Ref<GamePlay::MapController> map_;
+  Engine::Ref<CoreUI::UIManager> ui_;
+  Phase phase_ = Phase::WaitHome;
+  double phaseStart_ = 0.0;
+  bool failed_ = false;
+  bool settingsDone_ = false;
+  std::uint16_t taken_ = 0;
+  /// Screens seen open at the last check, one bit per name of SCREEN_NAMES.
+  std::uint32_t shown_ = 0;
+  bool releasePending_ = false;
+  glm::vec2 tapAt_{0.0f};
+  double lastTap_ = -1.0e9;
+  int levelsPlayed_ = 0;
+
+  // The level on now.
+  int level_ = 0;
+  bool avoid_ = false;
+  int resultsBefore_ = 0;
+  int moneyBefore_ = 0;
+  double runStart_ = 0.0;
+  RunCounters counters_;
+  bool reloaded_ = false;
+  bool sawLoading_ = false;
+  double loadingSince_ = -1.0;
+  double shootingSince_ = -1.0;
+  bool claimed_ = false;
+  bool shopSeen_ = false;
+  double shopSince_ = -1.0;
+  std::optional<Steering> steering_;
+};
+
+}  // namespace App
