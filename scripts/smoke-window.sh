@@ -6,7 +6,8 @@
 #   scripts/smoke-window.sh [--demo-only | --no-autoplay] [build folder, default: build]
 #
 # --demo-only checks just the renderer's demo scene; --no-autoplay adds a frame of the game but
-# not the autopilot's named moments (for as long as the autopilot is not there).
+# not the autopilot's walk through the ten named moments (CI uses it: the walk is ~5,800 frames of
+# software rendering, minutes on a 2-core machine). Frame bounds are generous for the same reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo_only=0
@@ -62,6 +63,6 @@ if [ "$autoplay" = 1 ]; then
   done
 fi
 
-python3 scripts/check-screenshots.py --max-frame-ms 400 --max-first-frame-ms 3000 "${logs[@]}" \
+python3 scripts/check-screenshots.py --max-frame-ms 1500 --max-first-frame-ms 8000 "${logs[@]}" \
   "${pictures[@]}"
 echo "== smoke-window ok: $out"
