@@ -1,32 +1,15 @@
 #include "game/ui/DoubleVFXController.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/ui/RectTransform.h"
+#include "game/ui/EffectPlayback.h"
 
 namespace CoreUI {
 
 void DoubleVFXController::Play(Engine::Transform* parent, bool isLoop1, bool isLoop2) {
-  if (parent) {
-    Engine::Transform& own = GetTransform();
-    own.SetParent(parent, true);
-    own.SetLocalScale(glm::vec3(1.0f));
-    // Only screen elements have an anchored position; a 3D effect keeps its local place.
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(&own)) rect->SetAnchoredPosition({});
-  }
-  if (ps1) ps1->loop = isLoop1;
-  if (ps2) ps2->loop = isLoop2;
-  GetGameObject().SetActive(true);
-  if (ps1) ps1->Stop();
-  if (ps2) ps2->Stop();
-  if (ps1) ps1->Play();
-  if (ps2) ps2->Play();
+  EffectPlayback::Play(GetGameObject(), parent, {{&ps1, isLoop1}, {&ps2, isLoop2}});
 }
 
 void DoubleVFXController::Stop() {
-  if (ps1) ps1->Stop();
-  if (ps2) ps2->Stop();
-  GetGameObject().SetActive(false);
+  EffectPlayback::Stop(GetGameObject(), {&ps1, &ps2});
 }
 
 }  // namespace CoreUI

@@ -1,37 +1,17 @@
 #include "game/ui/TripleVFXController.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/ui/RectTransform.h"
+#include "game/ui/EffectPlayback.h"
 
 namespace CoreUI {
 
 void TripleVFXController::Play(Engine::Transform* parent, bool isLoop1, bool isLoop2,
                                bool isLoop3) {
-  if (parent) {
-    Engine::Transform& own = GetTransform();
-    own.SetParent(parent, true);
-    own.SetLocalScale(glm::vec3(1.0f));
-    // Only screen elements have an anchored position; a 3D effect keeps its local place.
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(&own)) rect->SetAnchoredPosition({});
-  }
-  if (ps1) ps1->loop = isLoop1;
-  if (ps2) ps2->loop = isLoop2;
-  if (ps3) ps3->loop = isLoop3;
-  GetGameObject().SetActive(true);
-  if (ps1) ps1->Stop();
-  if (ps2) ps2->Stop();
-  if (ps3) ps3->Stop();
-  if (ps1) ps1->Play();
-  if (ps2) ps2->Play();
-  if (ps3) ps3->Play();
+  EffectPlayback::Play(GetGameObject(), parent,
+                       {{&ps1, isLoop1}, {&ps2, isLoop2}, {&ps3, isLoop3}});
 }
 
 void TripleVFXController::Stop() {
-  if (ps1) ps1->Stop();
-  if (ps2) ps2->Stop();
-  if (ps3) ps3->Stop();
-  GetGameObject().SetActive(false);
+  EffectPlayback::Stop(GetGameObject(), {&ps1, &ps2, &ps3});
 }
 
 }  // namespace CoreUI
