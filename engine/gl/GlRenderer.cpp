@@ -910,10 +910,7 @@ void GlRenderer::DrawParticlesAndLabels(const Camera& camera, const glm::mat4& v
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::DrawUi() {
-  UiDrawList::Build(ui_);
-  stats_.uiItems = static_cast<int>(ui_.size());
-  if (ui_.empty()) return;
+void GlRenderer::BeginScreenPass() {
   glViewport(0, 0, size_.x, size_.y);
   quad_.Use();
   // Screen pixels, origin at the bottom left, to clip space.
@@ -929,6 +926,13 @@ void GlRenderer::DrawUi() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawUi() {
+  UiDrawList::Build(ui_);
+  stats_.uiItems = static_cast<int>(ui_.size());
+  if (ui_.empty()) return;
+  BeginScreenPass();
 
   GLuint texture = whiteTexture_;
   bool clipped = false;
@@ -993,18 +997,7 @@ void GlRenderer::DrawUi() {
 void GlRenderer::DrawOverlay() {
   auto& labels = Overlay::Labels();
   if (labels.empty()) return;
-  glViewport(0, 0, size_.x, size_.y);
-  quad_.Use();
-  glm::mat4 ortho(1.0f);
-  ortho[0][0] = 2.0f / static_cast<float>(size_.x);
-  ortho[1][1] = 2.0f / static_cast<float>(size_.y);
-  ortho[3][0] = -1.0f;
-  ortho[3][1] = -1.0f;
-  glUniformMatrix4fv(quad_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
-  glUniform1f(quad_.Uniform("uUseFog"), 0.0f);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  BeginScreenPass();
   for (const Overlay::Label& label : labels) {
     // Overlay rectangles are measured from the top left of the screen.
     TextAtlas::LayoutOptions o;

@@ -137,6 +137,8 @@ class GlRenderer final : public RenderBackend {
                   glm::vec3 eye);
   void DrawParticlesAndLabels(const Camera& camera, const glm::mat4& viewProj, glm::vec3 eye,
                               glm::vec3 right, glm::vec3 up);
+  /// Screen-pixel quads over everything: the UI and the overlay labels.
+  void BeginScreenPass();
   void DrawUi();
   void DrawOverlay();
   void SetFogUniforms(const GlProgram& program, glm::vec3 eye, glm::vec3 fog) const;
