@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/WorldText.h"
+#include "game/run/HandController.h"
 #include "game/ui/MoneyUIController.h"
 #include "sdk/AdMediation.h"
 #include "sdk/AnalyticsRemoteConfig.h"
@@ -59,6 +61,26 @@ TEST(HomeScreen, PaidReloadsDoubleThePriceAndSwitchTheBadge) {
     // The label counts down to the saved money within a second.
     s.w.RunFor(1.0);
     EXPECT_EQ(home.moneyUI->moneyTxt->GetText(), std::to_string(c.moneyAfter));
+  }
+}
+
+TEST(HomeScreen, AReloadThatFillsTheLastMagazineHidesTheButton) {
+  // 71 of 72 delivered: any reload of 1 to 5 fills magazine 5; 40 leaves room for all of them.
+  for (const int delivered : {71, 40}) {
+    Screens s;
+    s.db->SetMoney(1000);
+    s.Ready();
+    s.hand->IncreaseBullett(delivered);
+    ASSERT_FALSE(s.hand->isFullBullets);
+    CoreUI::HomeScreen& home = *s.ui->homeScr.Get();
+    ASSERT_TRUE(home.reloadBtn->GetGameObject().ActiveSelf());
+    s.Tap("HomeScreen/ReloadButton");
+    const bool full = delivered == 71;
+    EXPECT_EQ(s.hand->isFullBullets, full) << delivered;
+    EXPECT_EQ(home.reloadBtn->GetGameObject().ActiveSelf(), !full) << delivered;
+    if (full) {
+      EXPECT_EQ(s.hand->bulletsTxt->text, "5/5");
+    }
   }
 }
 
