@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/WorldText.h"
 #include "game/run/HandController.h"
 #include "game/ui/MoneyUIController.h"
 #include "sdk/AdMediation.h"
@@ -79,7 +78,7 @@ TEST(HomeScreen, AReloadThatFillsTheLastMagazineHidesTheButton) {
     EXPECT_EQ(s.hand->isFullBullets, full) << delivered;
     EXPECT_EQ(home.reloadBtn->GetGameObject().ActiveSelf(), !full) << delivered;
     if (full) {
-      EXPECT_EQ(s.hand->bulletsTxt->text, "5/5");
+      EXPECT_EQ(s.hand->gunIndex, 4);
     }
   }
 }
