@@ -31,6 +31,11 @@ constexpr float PI = 3.14159265358979f;
 // Quad shader modes.
 constexpr float MODE_TEXTURE = 0.0f;
 constexpr float MODE_TEXT = 1.0f;
+/// A world label's letters, as a share of the view's height, where it starts and ends fading.
+constexpr float LABEL_FADE_FROM = 0.09f;
+constexpr float LABEL_FADE_TO = 0.14f;
+/// How far a UI text's rim reaches out of the letters, in the glyph field's units.
+constexpr float UI_OUTLINE_FIELD = 0.12f;
 constexpr float MODE_RADIAL = 2.0f;
 constexpr float MODE_DOT = 3.0f;
 constexpr float MODE_FLAT = 4.0f;
@@ -869,6 +874,7 @@ void GlRenderer::DrawParticlesAndLabels(const Camera& camera, const glm::mat4& v
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
   const glm::vec3 forward = camera.GetTransform().Forward();
+  const float tanHalfFov = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   for (const TextItem& item : textItems_) {
     if (!(camera.cullingMask & (1u << (item.layer & 31)))) continue;
     const WorldText& wt = *item.text;
@@ -885,7 +891,18 @@ void GlRenderer::DrawParticlesAndLabels(const Camera& camera, const glm::mat4& v
                                                  : TextAnchor::MiddleCenter;
     // A label sits on a face; lift it towards the camera so the face never hides it.
     const glm::vec3 origin = glm::vec3(item.model[3]) - forward * 0.03f;
-    PushText(wt.text, o, origin, right * perPixel, up * perPixel, wt.color, wt.outlineColor, 0.14f);
+    // A label the camera passes close by (the reload sign in the loading view) would cover
+    // the screen: it fades out as its letters grow past a share of the view's height.
+    const float depth = glm::dot(origin - eye, forward);
+    if (depth <= camera.nearClip) continue;
+    const float share = capWorld / (2.0f * depth * tanHalfFov);
+    const float fade = 1.0f - glm::smoothstep(LABEL_FADE_FROM, LABEL_FADE_TO, share);
+    if (fade <= 0.0f) continue;
+    glm::vec4 color = wt.color;
+    glm::vec4 outline = wt.outlineColor;
+    color.a *= fade;
+    outline.a *= fade;
+    PushText(wt.text, o, origin, right * perPixel, up * perPixel, color, outline, 0.14f);
   }
   FlushQuads(atlasTexture_);
 
@@ -986,7 +1003,8 @@ void GlRenderer::DrawUi() {
       o.wrap = item.wrap;
       o.box = {w, h};
       PushText(item.text, o, glm::vec3(c[0], 0.0f), glm::vec3(ex / w, 0.0f),
-               glm::vec3(ey / h, 0.0f), item.color, glm::vec4(0.0f), 0.0f);
+               glm::vec3(ey / h, 0.0f), item.color, item.outline,
+               item.outline.a > 0.0f ? UI_OUTLINE_FIELD : 0.0f);
     }
   }
   FlushQuads(texture);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <glm/vec4.hpp>
+
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiTypes.h"
 
@@ -31,6 +33,10 @@ class Text : public Graphic {
   /// Break lines that are wider than the rectangle at spaces.
   [[nodiscard]] bool Wrap() const noexcept { return wrap_; }
   void SetWrap(bool wrap) noexcept { wrap_ = wrap; }
+  /// A rim around the letters (RGBA 0..1; alpha 0, the default, draws none) that keeps a title
+  /// readable over the 3D view.
+  [[nodiscard]] glm::vec4 Outline() const noexcept { return outline_; }
+  void SetOutline(glm::vec4 outline) noexcept { outline_ = outline; }
 
   /// Estimated width of the longest line, reference units (characters, not bytes, are counted).
   [[nodiscard]] float PreferredWidth() const;
@@ -43,6 +49,7 @@ class Text : public Graphic {
   TextAnchor alignment_ = TextAnchor::MiddleCenter;
   bool bold_ = false;
   bool wrap_ = false;
+  glm::vec4 outline_{0.0f};
 };
 
 }  // namespace Engine

@@ -72,6 +72,8 @@ void Emit(const Graphic& graphic, const RectTransform& rect, const WalkState& s,
     item.alignment = text->Alignment();
     item.bold = text->Bold();
     item.wrap = text->Wrap();
+    item.outline = text->Outline();
+    item.outline.a *= s.alpha;
   }
   item.corners = {ToScreen(rect, s, area.Min()), ToScreen(rect, s, {area.x, area.y + area.height}),
                   ToScreen(rect, s, area.Max()), ToScreen(rect, s, {area.x + area.width, area.y})};

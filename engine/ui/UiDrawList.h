@@ -40,6 +40,8 @@ struct UiDrawItem {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool bold = false;
   bool wrap = false;
+  /// Text: the rim around the letters, alpha multiplied like `color`'s (alpha 0: none).
+  glm::vec4 outline{0.0f};
   /// Paint only inside clipRect (min x, min y, max x, max y in pixels) when clipped.
   bool clipped = false;
   glm::vec4 clipRect{0.0f};

@@ -152,10 +152,14 @@ Engine::GameObject& BuildHome(Engine::World& world, Engine::Transform* parent,
   home.levelTxt = RefOf(UiKit::Label(world, "HomeScreen/Level/Caption", &levelGroup,
                                      {{0.5f, 0.5f}, {0, 0}, layout.Place("home.level").size},
                                      "LEVEL 1", layout.Font("title"), layout.Color("text")));
+  // The home screen's captions lie over the track and its labels: a dark rim keeps them legible.
+  const glm::vec4 rim = UiKit::Rgb(0x1A2340, 0.9f);
+  home.levelTxt->SetOutline(rim);
 
   Engine::Text& tap =
       UiKit::Label(world, "HomeScreen/TapToPlay", &root, layout.Place("home.tapStart"),
                    "TAP TO PLAY", layout.Font("heading"), layout.Color("text"));
+  tap.SetOutline(rim);
   home.tapStartGO = RefOf(&tap.GetGameObject());
   auto& pulse = tap.GetGameObject().AddComponent<AutoZoomUI>();
   pulse.minSize = {0.92f, 0.92f};

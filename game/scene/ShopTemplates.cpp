@@ -240,10 +240,13 @@ GunUIItem& BuildCard(World& world, Transform* parent, int index, const ShopLayou
   RectTransform& inner = Span(world, "Inner", &root, {0.0f, 0.0f}, {1.0f, 1.0f}, layout.cardBorder);
   AddImage(inner, CARD_INNER);
 
+  // The last gun of a type: a golden glow behind its icon and a star in the corner.
   RectTransform& glow = Span(world, "LastGunGlow", &inner, {0.0f, 0.0f}, {1.0f, 1.0f});
-  AddImage(glow, UiKit::Rgb(0xFFD34D, 0.28f));
-  RectTransform& glowStrip = Span(world, "Strip", &glow, {0.0f, 0.86f}, {1.0f, 1.0f});
-  AddImage(glowStrip, UiKit::Rgb(0xFFD34D, 0.55f));
+  RectTransform& glowLight = Span(world, "Light", &glow, {0.0f, 0.12f}, {1.0f, 1.0f});
+  AddImage(glowLight, UiKit::Rgb(0xFFD34D, 0.75f)).SetSprite("UI/Glow");
+  RectTransform& star =
+      UiKit::Rect(world, "Star", &glow, {{0.0f, 1.0f}, {34.0f, -34.0f}, {52.0f, 52.0f}});
+  AddImage(star, WHITE).SetSprite("UI/Star");
 
   RectTransform& iconRect = Span(world, "Icon", &inner, {0.08f, 0.3f}, {0.92f, 0.86f});
   Engine::Image& icon = AddImage(iconRect, WHITE);
@@ -378,15 +381,15 @@ GameObject& BuildShopScreen(World& world, Transform* parent, const ShopLayout& l
   RectTransform& header = Span(world, "Header", &root, {0.0f, 1.0f}, {1.0f, 1.0f});
   header.SetOffsetMin({0.0f, -layout.headerHeight});
   AddImage(header, HEADER_BACKGROUND);
-  UiKit::Label(world, "Title", &header, {{0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 110.0f}},
-               layout.title, 76.0f, WHITE);
+  // The title keeps to the left half so a long one never runs under the money counter.
+  UiKit::Label(world, "Title", &header, {{0.0f, 0.5f}, {340.0f, 0.0f}, {600.0f, 110.0f}},
+               layout.title, 76.0f, WHITE, true, Engine::TextAnchor::MiddleLeft);
   RectTransform& money =
       UiKit::Rect(world, "Money", &header, {{1.0f, 0.5f}, {-170.0f, 0.0f}, {290.0f, 90.0f}});
   AddImage(money, UiKit::Rgb(0x000000, 0.35f));
   RectTransform& coin =
       UiKit::Rect(world, "Coin", &money, {{0.0f, 0.5f}, {45.0f, 0.0f}, {50.0f, 50.0f}});
-  coin.SetLocalRotationZ(45.0f);
-  AddImage(coin, GOLD);
+  AddImage(coin, WHITE).SetSprite("UI/Coin");
   Engine::Text& moneyTxt =
       UiKit::Label(world, "Amount", &money, {{0.5f, 0.5f}, {30.0f, 0.0f}, {200.0f, 80.0f}}, "0",
                    54.0f, WHITE, true, Engine::TextAnchor::MiddleRight);

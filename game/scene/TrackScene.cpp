@@ -230,8 +230,13 @@ GameObject& BuildEnemy(World& world, Transform* parent) {
 
   GameObject& moneyVfx = Make(world, "MoneyVFX", root, {0.0f, 0.4f, 0.0f});
   auto& single = moneyVfx.AddComponent<CoreUI::SingleVFXController>();
-  single.ps = AddParticles(world, "Coins", &moneyVfx.GetTransform(), {1.0f, 0.85f, 0.2f, 1.0f},
-                           Engine::ParticleShape::Confetti, 16);
+  // Gold coins, not confetti: the burst plays close to the camera as the guns pass the enemy.
+  Engine::ParticleSystem& coins =
+      AddParticles(world, "Coins", &moneyVfx.GetTransform(), {1.0f, 0.85f, 0.2f, 1.0f},
+                   Engine::ParticleShape::Burst, 16);
+  coins.startSize = 0.12f;
+  coins.startSpeed = 3.0f;
+  single.ps = coins;
   moneyVfx.SetActive(false);
   enemy.moneyVFX = single;
 
