@@ -6,8 +6,8 @@
 #   scripts/smoke-window.sh [--demo-only | --no-autoplay] [build folder, default: build]
 #
 # --demo-only checks just the renderer's demo scene; --no-autoplay adds a frame of the game but
-# not the autopilot's walk through the ten named moments (CI uses it: the walk is ~5,800 frames of
-# software rendering, minutes on a 2-core machine). Frame bounds are generous for the same reason.
+# not the autopilot's walk through the ten named moments (CI runs the whole walk: ~5,800 frames
+# of software rendering, a few minutes). Frame bounds are generous for slow machines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo_only=0
