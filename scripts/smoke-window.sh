@@ -50,6 +50,10 @@ if [ "$demo_only" = 0 ]; then
   run game --screenshot "$out/game.png" --frames 240
   pictures+=("$out/game.png")
   logs+=(--log "$out/game.log")
+  # Without a connection the no-connection popup covers the game.
+  run offline --offline --screenshot "$out/offline.png" --frames 300
+  pictures+=("$out/offline.png")
+  logs+=(--log "$out/offline.log")
 fi
 if [ "$autoplay" = 1 ]; then
   run autoplay --autoplay --screenshot "$out/moments"
