@@ -22,8 +22,11 @@
 #include "game/run/HandController.h"
 #include "game/services/RewardedVideoScreen.h"
 #include "game/track/BlockModel.h"
+#include "game/track/BoardModel.h"
 #include "game/track/BulletSignBoardModel.h"
+#include "game/track/EnemyBodyModel.h"
 #include "game/track/EnemyController.h"
+#include "game/track/EnemyMoneyModel.h"
 #include "game/track/FreeBulletsController.h"
 #include "game/track/MapController.h"
 #include "game/ui/HomeScreen.h"
@@ -34,6 +37,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UnlockScreen.h"
 #include "game/ui/WinScreen.h"
+#include "sdk/AdMediation.h"
 
 namespace App {
 namespace {
@@ -142,6 +146,89 @@ void ForEachBelow(const Engine::Transform& t, F&& visit) {
     ForEachBelow<T>(*child, visit);
 }
 
+/// The gun row keeps this much x between its guns and a negative board it dodges.
+constexpr float DODGE_MARGIN = 0.08f;
+
+/// The world extent of the loaded gun row's "Gun" colliders, x relative to the body.
+struct GunRow {
+  bool any = false;
+  float minX = 0.0f;
+  float maxX = 0.0f;
+  float frontZ = 0.0f;
+  float backZ = 0.0f;
+};
+
+GunRow ReadGunRow(const HandController& hand, float bodyX) {
+  GunRow row;
+  if (!hand.colider) return row;
+  ForEachBelow<Engine::BoxCollider>(*hand.colider, [&row, bodyX](const Engine::BoxCollider& c) {
+    if (!c.GetGameObject().CompareTag("Gun") || !c.IsActiveAndEnabled()) return;
+    const Engine::Aabb b = c.WorldBounds();
+    if (!row.any) {
+      row = {true, b.min.x - bodyX, b.max.x - bodyX, b.max.z, b.min.z};
+      return;
+    }
+    row.minX = std::min(row.minX, b.min.x - bodyX);
+    row.maxX = std::max(row.maxX, b.max.x - bodyX);
+    row.frontZ = std::max(row.frontZ, b.max.z);
+    row.backZ = std::min(row.backZ, b.min.z);
+  });
+  return row;
+}
+
+/// What the gun row meets next past the reload zone: an upgrade board, a living enemy (to shoot)
+/// or a money drop (to drive into), with its world bounds.
+struct RowTarget {
+  const GamePlay::BoardModel* board = nullptr;
+  bool any = false;
+  Engine::Aabb bounds;
+};
+
+/// Keeps the nearer of `target` and the collider of `object` when it is not yet passed.
+void ConsiderTarget(RowTarget& target, const Engine::GameObject* object, const GunRow& row,
+                    const GamePlay::BoardModel* board) {
+  if (!object || !object->ActiveInHierarchy()) return;
+  const auto* collider = object->GetComponent<Engine::BoxCollider>();
+  if (!collider || !collider->IsActiveAndEnabled()) return;
+  const Engine::Aabb b = collider->WorldBounds();
+  if (b.max.z < row.backZ) return;  // passed
+  if (target.any && b.min.z >= target.bounds.min.z) return;
+  target = {board, true, b};
+}
+
+RowTarget NearestTarget(const GamePlay::MapController& map, const GunRow& row) {
+  RowTarget target;
+  if (!map.enemiesTrans) return target;
+  ForEachBelow<GamePlay::BoardModel>(*map.enemiesTrans,
+                                     [&target, &row](const GamePlay::BoardModel& board) {
+                                       ConsiderTarget(target, &board.GetGameObject(), row, &board);
+                                     });
+  ForEachBelow<GamePlay::EnemyController>(
+      *map.enemiesTrans, [&target, &row](const GamePlay::EnemyController& enemy) {
+        if (enemy._heal > 0 && enemy.body) {
+          ConsiderTarget(target, &enemy.body->GetGameObject(), row, nullptr);
+        } else if (enemy.money) {
+          ConsiderTarget(target, &enemy.money->GetGameObject(), row, nullptr);
+        }
+      });
+  return target;
+}
+
+/// The body x within the steering limits nearest to `fromX` at which the row stays clear of
+/// [minX, maxX]; the farther side when neither side is wide enough.
+float ClearOf(const GunRow& row, float minX, float maxX, float fromX) {
+  const float limit = HandController::STEER_LIMIT_X;
+  const float left = minX - DODGE_MARGIN - row.maxX;   // body x at most this
+  const float right = maxX + DODGE_MARGIN - row.minX;  // body x at least this
+  const bool leftFits = left >= -limit;
+  const bool rightFits = right <= limit;
+  if (fromX <= left || fromX >= right) return fromX;  // already clear
+  if (leftFits && rightFits) return fromX - left < right - fromX ? left : right;
+  if (leftFits) return left;
+  if (rightFits) return right;
+  return (minX + maxX) * 0.5f > 0.0f ? -limit : limit;
+}
+
 bool Shown(const Engine::Component* c) {
   return c && c->GetGameObject().ActiveInHierarchy();
 }
@@ -176,7 +263,10 @@ void Autopilot::Steering::BeforeFrame(const HandController& hand,
   const float frameTime = world_.GetTime().smoothDeltaTime;
   if (frameTime <= 0.0f || hand.horizontal_speed <= 0.0f) return;
   const glm::vec3 body = hand.colider->Position();
-  if (body.z > holdUntilZ_) {
+  const bool reloaded = map.reloadSignCol && !map.reloadSignCol->IsEnabled();
+  if (reloaded) {
+    holdX_ = dodgeBoards_ ? ShootingTarget(hand, map, body.x) : 0.0f;
+  } else if (body.z > holdUntilZ_) {
     float lineZ = std::numeric_limits<float>::lowest();
     holdX_ = std::clamp(SteerTarget(map, body, avoid, lineZ), -HandController::STEER_LIMIT_X,
                         HandController::STEER_LIMIT_X);
@@ -191,6 +281,22 @@ void Autopilot::Steering::BeforeFrame(const HandController& hand,
   }
   pointer_.x = x;
   input.Move(pointer_);
+}
+
+float Autopilot::Steering::ShootingTarget(const HandController& hand,
+                                          const GamePlay::MapController& map, float bodyX) const {
+  const GunRow row = ReadGunRow(hand, bodyX);
+  if (!row.any) return 0.0f;
+  const RowTarget target = NearestTarget(map, row);
+  if (!target.any) return 0.0f;
+  // Aiming at a thing shoots it (an enemy, or a negative board up) and then drives into it
+  // (a money drop, a board worth something).
+  const Engine::Aabb& board = target.bounds;
+  const float aim = std::clamp((board.min.x + board.max.x) * 0.5f - (row.minX + row.maxX) * 0.5f,
+                               -HandController::STEER_LIMIT_X, HandController::STEER_LIMIT_X);
+  if (!target.board || target.board->currentValue >= 0) return aim;
+  if (board.min.z - row.frontZ > DODGE_DISTANCE) return aim;
+  return ClearOf(row, board.min.x, board.max.x, bodyX);
 }
 
 void Autopilot::Steering::Lift() {
@@ -375,10 +481,11 @@ void Autopilot::Update() {
     Fail("the scene is incomplete");
     return;
   }
-  // A rewarded video covers every screen until its close button is pressed.
+  // A rewarded video covers every screen until its close button is pressed; it is watched to
+  // its end, since closing it early earns nothing.
   if (QuorvaneSDK::RewardedVideoScreen* video = Video();
       video && video->content && video->content->ActiveInHierarchy()) {
-    TapWhenReady(video->closeBtn.Get());
+    if (Sdk::AdMediation::Get().SecondsLeft() <= 0.0) TapWhenReady(video->closeBtn.Get());
     return;
   }
   // A rating request may come up over any screen: it is closed.
@@ -472,10 +579,14 @@ void Autopilot::Update() {
         Enter(Phase::Unlock);
         return;
       }
-      if (Shown(ui->shopScr.Get())) {
+      if (CoreUI::ShopScreen* shop = ui->shopScr.Get(); Shown(shop)) {
         if (shopSince_ < 0.0) shopSince_ = Now();
         shopSeen_ = true;
-        if (Now() - shopSince_ >= SCREEN_SETTLE) Take(SHOP, "shop");
+        if (Now() - shopSince_ < SCREEN_SETTLE) return;
+        Take(SHOP, "shop");
+        // No type had a gun to grow (its next gun is full but was declined, or it has the last
+        // gun): the shop stays open and only its back button leads home.
+        if (shop->progressData.empty()) TapWhenReady(shop->backBtn.Get());
         return;
       }
       if (shopSeen_ && HomeShown()) NextLevel();
@@ -549,7 +660,9 @@ void Autopilot::EndLevel() {
   const bool win = ui.lastResultScreen == CoreUI::UIManager::ResultScreen::Win;
   DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
   const int money = data ? data->GetMoney() - moneyBefore_ : 0;
-  if (config_.out) *config_.out << LevelLine(level_, win, Now() - runStart_, counters_, money);
+  const double seconds = Now() - runStart_;
+  if (config_.out) *config_.out << LevelLine(level_, win, seconds, counters_, money);
+  if (config_.results) config_.results->push_back({level_, win, seconds, counters_, money});
   if (avoid_ && win)
     Engine::Log::Warning("autopilot: level {} was won while avoiding pickups", level_);
   Enter(Phase::Result);
@@ -567,6 +680,8 @@ void Autopilot::NextLevel() {
     }
   } else {
     done = levelsPlayed_ >= config_.levels;
+    const DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
+    if (config_.untilLevel > 0 && data && data->GetCurrentLevel() > config_.untilLevel) done = true;
   }
   if (done) {
     Enter(Phase::Done);

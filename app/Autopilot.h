@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -35,14 +36,18 @@ class RewardedVideoScreen;
 namespace App {
 
 /// Plays the whole game loop from its Update, as a player would by tapping the screen: home
-/// (with one visit to the settings popup), the run steered by a simple rule, the result screen,
-/// the claim, the shop's progress and the unlock screen, back home, the next level. Prints one
+/// (with one visit to the settings popup), the run steered by a simple rule (bullets and the
+/// better sign board, then clear of upgrade boards still negative), the result screen, the
+/// claim, the shop's progress (left by its back button when nothing grows) and the unlock
+/// screen, back home, the next level. Prints one
 /// line per level and a "screen: <Name>" line whenever a screen or popup opens (Home, Shop,
 /// Settings, Win, Lose, Unlock, Rate, Video). Choices are drawn
 /// from Engine::Random::Current(), so a seed always gives the same walk. Asks the World to quit
 /// when it is done (or stuck).
 class Autopilot : public Engine::Component {
  public:
+  struct LevelResult;
+
   /// What the autopilot is asked to do.
   struct Config {
     /// Levels to play (ignored when taking moments).
@@ -54,6 +59,10 @@ class Autopilot : public Engine::Component {
     std::ostream* out = nullptr;
     /// Set to true when the walk gets stuck; not owned, may be null.
     bool* failed = nullptr;
+    /// Also stop once the saved current level is above this one (0: only `levels` counts).
+    int untilLevel = 0;
+    /// Every finished run (won or lost) is appended here; not owned, may be null.
+    std::vector<LevelResult>* results = nullptr;
   };
 
   /// Drives the primary pointer so the hand's body moves towards the steering target: a press,
@@ -63,14 +72,27 @@ class Autopilot : public Engine::Component {
     explicit Steering(Engine::World& world) : world_(world) {}
 
     /// Called once per frame of the run, before the frame the input is for. With `avoid` the
-    /// body heads for the x farthest from every pickup of the nearest line instead.
+    /// body heads for the x farthest from every pickup of the nearest line instead. Past the
+    /// reload zone the gun row aims at the nearest upgrade board ahead (to take it, or to shoot
+    /// a negative one up) and keeps clear of it when it is still negative within DODGE_DISTANCE.
     void BeforeFrame(const HandController& hand, const GamePlay::MapController& map,
                      bool avoid = false);
     /// Lets go of the pointer if it is held.
     void Lift();
+    /// With false the gun row stays at the centre past the reload zone and takes every board.
+    void SetDodgeBoards(bool dodge) noexcept { dodgeBoards_ = dodge; }
+
+    /// Track units before a negative board's line at which the gun row gives up shooting it up
+    /// and moves clear of it.
+    static constexpr float DODGE_DISTANCE = 1.2f;
 
    private:
+    /// The x the body heads for past the reload zone.
+    [[nodiscard]] float ShootingTarget(const HandController& hand,
+                                       const GamePlay::MapController& map, float bodyX) const;
+
     Engine::World& world_;
+    bool dodgeBoards_ = true;
     glm::vec2 pointer_{0.0f};
     bool held_ = false;
     /// The chosen x, kept while the body is short of `holdUntilZ_`.
@@ -85,6 +107,17 @@ class Autopilot : public Engine::Component {
     int gunsLoaded = 0;
     int enemiesKilled = 0;
     int blocksBroken = 0;
+  };
+
+  /// One finished run as the level line prints it.
+  struct LevelResult {
+    int level = 0;
+    bool win = false;
+    /// Game seconds from the start tap to the result.
+    double seconds = 0.0;
+    RunCounters counters;
+    /// Money earned on the track (blocks and drops), without the win bonus.
+    int money = 0;
   };
 
   /// Levels a taking-moments session plays at most while waiting for the unlock screen.

@@ -44,15 +44,26 @@ bool StepUntil(Engine::World& world, double seconds, F done) {
   return true;
 }
 
-int Fail(const std::string& reason) {
-  std::cerr << "talvrix: --play-level: " << reason << "\n";
-  return 1;
-}
-
 }  // namespace
 
 int RunLevel(const Options& o, int level, std::ostream& out) {
-  if (level < 1) return Fail(fmt::format("level {} is not a level number", level));
+  Autopilot::LevelResult result;
+  std::string error;
+  if (!PlayLevel(o, level, result, error)) {
+    std::cerr << "talvrix: --play-level: " << error << "\n";
+    return 1;
+  }
+  out << Autopilot::LevelLine(result.level, result.win, result.seconds, result.counters,
+                              result.money);
+  return 0;
+}
+
+bool PlayLevel(const Options& o, int level, Autopilot::LevelResult& result, std::string& error) {
+  auto fail = [&error](std::string reason) {
+    error = std::move(reason);
+    return false;
+  };
+  if (level < 1) return fail(fmt::format("level {} is not a level number", level));
   Engine::WorldOptions wo;
   wo.prefsPath = (std::filesystem::path(o.dataDir) / "prefs.db").string();
   wo.seed = o.seed;
@@ -64,10 +75,10 @@ int RunLevel(const Options& o, int level, std::ostream& out) {
   world.GetPlatform().ForceReachability(true);
 
   GameScene scene;
-  std::string error;
-  if (!GameScene::Build(world, scene, error, o.fps)) return Fail(error);
+  std::string buildError;
+  if (!GameScene::Build(world, scene, buildError, o.fps)) return fail(buildError);
   DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
-  if (!scene.hand || !scene.map || !scene.ui || !data) return Fail("the scene is incomplete");
+  if (!scene.hand || !scene.map || !scene.ui || !data) return fail("the scene is incomplete");
   HandController& hand = *scene.hand;
   GamePlay::MapController& map = *scene.map;
   CoreUI::UIManager& ui = *scene.ui;
@@ -80,7 +91,7 @@ int RunLevel(const Options& o, int level, std::ostream& out) {
            CoreUI::ScreenTemplates::ScreenCenterOf(world, START).x >= 0.0f;
   });
   if (!ready) {
-    return Fail(world.QuitRequested() ? "the game asked to quit while loading"
+    return fail(world.QuitRequested() ? "the game asked to quit while loading"
                                       : "the home screen did not show");
   }
   const int moneyBefore = data->GetMoney();
@@ -89,7 +100,7 @@ int RunLevel(const Options& o, int level, std::ostream& out) {
   world.Step();
   world.Input().Release(start);
   world.Step();
-  if (!hand.game_run) return Fail("tapping the start button did not start the run");
+  if (!hand.game_run) return fail("tapping the start button did not start the run");
 
   const double startedAt = world.GetTime().unscaledTime;
   Autopilot::Steering steering(world);
@@ -101,15 +112,16 @@ int RunLevel(const Options& o, int level, std::ostream& out) {
   const double seconds = world.GetTime().unscaledTime - startedAt;
   if (!ended) {
     world.Quit();
-    return Fail(fmt::format("level {} had no result after {:.1f} s", level, seconds));
+    return fail(fmt::format("level {} had no result after {:.1f} s", level, seconds));
   }
 
-  const Autopilot::RunCounters counters = Autopilot::ReadCounters(hand, map);
-  const bool win = ui.lastResultScreen == CoreUI::UIManager::ResultScreen::Win;
-  const int money = data->GetMoney() - moneyBefore;
-  out << Autopilot::LevelLine(level, win, seconds, counters, money);
+  result.level = level;
+  result.counters = Autopilot::ReadCounters(hand, map);
+  result.win = ui.lastResultScreen == CoreUI::UIManager::ResultScreen::Win;
+  result.seconds = seconds;
+  result.money = data->GetMoney() - moneyBefore;
   world.Quit();
-  return 0;
+  return true;
 }
 
 }  // namespace App

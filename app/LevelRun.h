@@ -1,6 +1,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+
+#include "app/Autopilot.h"
 
 namespace App {
 
@@ -12,5 +15,10 @@ struct Options;
 /// `options.dataDir` (the current level is set to `level`). Returns 0 for a finished run (win or
 /// lose), 1 for a timeout (180 s of game time) or a setup failure, with the reason on stderr.
 int RunLevel(const Options& options, int level, std::ostream& out);
+
+/// Plays `level` as RunLevel does and fills `result`; false with the reason in `error` when the
+/// level could not be set up or had no result within the time limit.
+bool PlayLevel(const Options& options, int level, Autopilot::LevelResult& result,
+               std::string& error);
 
 }  // namespace App

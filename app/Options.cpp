@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/data/CONFIG.h"
+
 namespace App {
 
 std::string DefaultDataDir() {
@@ -57,11 +59,40 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_flag("--demo-scene", o.demoScene, "Show the renderer's demo scene");
   cli.add_flag("--dump-prefs", o.dumpPrefs, "Print every saved value and exit");
   cli.add_flag("--check-content", o.checkContent, "Validate every authored document and exit");
+  CLI::App* report = cli.add_subcommand("report", "Play levels headless and write a report");
+  report->require_subcommand(1);
+  report->fallthrough();
+  CLI::App* balance = report->add_subcommand(
+      "balance",
+      "Play each level headless with the autopilot's steering; print the table and write "
+      "balance.csv and balance.svg (duration and money per level). Exit 1 when a level could "
+      "not be set up or timed out. The player's saved progress (--data-dir) is not touched.");
+  balance->fallthrough();
+  balance->add_option("--from", o.reportFrom, "First level to report")
+      ->check(CLI::Range(1, CONFIG::AMOUNT_LEVEL));
+  balance->add_option("--to", o.reportTo, "Last level to report")
+      ->check(CLI::Range(1, CONFIG::AMOUNT_LEVEL));
+  balance
+      ->add_option("--progress", o.reportProgress,
+                   "fresh: every level from a new player's save whose current level is set to it "
+                   "(gun 1 of every type, no money), the run alone; continue: one save played "
+                   "from level 1 on through the whole loop (claims, shop progress, unlocks), "
+                   "the real player's path, lost levels retried; levels before --from are "
+                   "played but not reported")
+      ->check(CLI::IsMember({"fresh", "continue"}));
+  balance->add_option("--out", o.reportOut, "Folder for balance.csv and balance.svg");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
+  o.reportBalance = balance->parsed();
+  if (o.reportBalance && o.reportFrom > o.reportTo) {
+    std::cerr << "talvrix: report balance: --from " << o.reportFrom << " is after --to "
+              << o.reportTo << "\n";
+    return 2;
+  }
+  if (o.reportBalance) o.headless = true;
   if (o.playLevel > 0) o.headless = true;
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   if (o.assetsDir.empty()) o.assetsDir = DefaultAssetsDir();

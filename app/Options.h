@@ -27,6 +27,14 @@ struct Options {
   /// Rewarded-video behaviour; empty keeps the settings document's.
   std::string ads;
   std::string screenshot;
+  /// `report balance`: play levels `reportFrom`..`reportTo` and write the balance report.
+  bool reportBalance = false;
+  int reportFrom = 1;
+  int reportTo = 50;
+  /// "fresh" (a new player's save per level) or "continue" (one save from level 1 on).
+  std::string reportProgress = "fresh";
+  /// Folder that gets balance.csv and balance.svg.
+  std::string reportOut = ".";
 };
 
 /// The default user data folder: $TALVRIX_DATA_DIR, else $XDG_DATA_HOME/talvrix, else

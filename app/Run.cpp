@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/Autopilot.h"
+#include "app/BalanceReport.h"
 #include "app/CheckContent.h"
 #include "app/DemoScene.h"
 #include "app/LevelRun.h"
@@ -73,6 +74,7 @@ int Run(const Options& o) {
     std::ostringstream quiet;
     if (CheckContent(o.assetsDir, quiet, std::cerr) != 0) return 1;
   }
+  if (o.reportBalance) return BalanceReport::Run(o, std::cout, std::cerr);
   if (o.playLevel > 0) return RunLevel(o, o.playLevel, std::cout);
 
   int sceneStatus = 0;

@@ -4,16 +4,31 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
+#include "engine/core/World.h"
+#include "engine/gl/CodeSprites.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/data/CONFIG.h"
+#include "game/data/DataBaseManager.h"
+#include "game/run/HandController.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/ScreenTemplates.h"
+#include "game/track/BoardModel.h"
+#include "game/track/MapController.h"
+#include "game/ui/UIManager.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -96,6 +111,181 @@ TEST(Autopilot, SameSeedSameWalk) {
   ASSERT_EQ(RunCaught(a, first), 0);
   ASSERT_EQ(RunCaught(b, second), 0);
   EXPECT_EQ(first, second);
+}
+
+/// The screen shown right after each "Unlock" ("Video" when the video was chosen).
+std::vector<std::string> AfterUnlock(const std::string& out) {
+  const std::vector<std::string> screens = Lines(out, "screen: ");
+  std::vector<std::string> after;
+  for (std::size_t i = 0; i + 1 < screens.size(); ++i) {
+    if (screens[i] == "Unlock") after.push_back(screens[i + 1]);
+  }
+  return after;
+}
+
+TEST(Autopilot, SeedsTakeEveryWayOutOfTheUnlockScreen) {
+  // Four wins: gun 2 of types 1 and 2 are free (claimed), gun 3 of type 1 needs a video or a
+  // decline, which the seed decides.
+  std::set<std::string> ways;
+  std::map<std::string, std::string> walks;
+  for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    App::Options o = AutoplayOptions(fmt::format("AutopilotUnlock{}", seed), 4);
+    o.seed = seed;
+    std::string out;
+    ASSERT_EQ(RunCaught(o, out), 0) << out;
+    ASSERT_EQ(Lines(out, "level ").size(), 4u) << out;
+    walks[out] = std::to_string(seed);
+    const std::vector<std::string> after = AfterUnlock(out);
+    ASSERT_GE(after.size(), 3u) << out;
+    // The free guns come first and go without a video.
+    EXPECT_NE(after[0], "Video") << out;
+    EXPECT_NE(after[1], "Video") << out;
+    ways.insert(after[2] == "Video" ? "video" : "decline");
+    const Engine::PrefsStore store((std::filesystem::path(o.dataDir) / "prefs.db").string());
+    std::map<std::string, std::string> saved;
+    for (const auto& e : store.Dump())
+      saved[e.key] = e.value;
+    const std::string unlocked = std::string(CONFIG::KEY_UNLOCKED_GUN);
+    EXPECT_EQ(saved[unlocked + "_1_2"], "1") << "free gun 2 of type 1 not claimed";
+    EXPECT_EQ(saved[unlocked + "_2_2"], "1") << "free gun 2 of type 2 not claimed";
+    // A declined gun stays locked, a watched one is owned and chosen.
+    const std::string wanted = after[2] == "Video" ? "1" : "0";
+    EXPECT_EQ(saved.count(unlocked + "_1_3") ? saved[unlocked + "_1_3"] : "0", wanted) << out;
+  }
+  EXPECT_EQ(ways, (std::set<std::string>{"video", "decline"}));
+  EXPECT_GT(walks.size(), 1u) << "every seed walked the same way";
+}
+
+TEST(Autopilot, ShopWithNothingToGrowIsLeftByItsBackButton) {
+  // Types 1 and 2 (the guns of level 1) already hold their last gun: the shop's progress mode
+  // finds nothing to grow and stays open until its back button is tapped.
+  App::Options o = AutoplayOptions("AutopilotShopBack", 2);
+  {
+    Engine::PrefsStore store((std::filesystem::path(o.dataDir) / "prefs.db").string());
+    for (int type = 1; type <= 2; ++type) {
+      for (int index = 1; index <= 5; ++index) {
+        store.SetFloat(fmt::format("{}_{}_{}_PROGRESS", CONFIG::KEY_UNLOCKED_GUN, type, index),
+                       1.0f);
+        store.SetInt(fmt::format("{}_{}_{}", CONFIG::KEY_UNLOCKED_GUN, type, index), 1);
+      }
+      store.SetInt(fmt::format("{}_{}", CONFIG::KEY_INDEX_CHOOSED_GUN, type), 5);
+    }
+  }
+  std::string out;
+  ASSERT_EQ(RunCaught(o, out), 0) << out;
+  EXPECT_EQ(Lines(out, "level ").size(), 2u) << out;
+}
+
+// ---- The dodge ----
+
+/// A copy of the shipped content whose level 1 meets a damage board that bullets cannot raise
+/// above zero in time (-300), on the row's centre line, and then a fire-rate board that one hit
+/// makes worth taking (-3).
+std::string DodgeFixture(const std::string& name) {
+  const std::filesystem::path dir = TestSupport::ScratchDir(name);
+  const std::filesystem::path assets = dir / "assets";
+  std::filesystem::copy(TestSupport::SourceDir() + "/assets", assets,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(assets / "EnemyLevels" / "1.json", std::ios::trunc) << R"({
+  "rows": [
+    {"kind": "enemy", "x": 0.0, "health": 20, "money": 5},
+    {"kind": "board", "x": 0.1, "type": "Damage", "value": -300},
+    {"kind": "board", "x": -0.2, "type": "FireRate", "value": -3}
+  ]
+})";
+  return assets.string();
+}
+
+void BoardsBelow(const Engine::Transform& t, std::vector<const GamePlay::BoardModel*>& out) {
+  if (const auto* board = t.GetGameObject().GetComponent<GamePlay::BoardModel>())
+    out.push_back(board);
+  for (const Engine::Transform* child : t.Children())
+    BoardsBelow(*child, out);
+}
+
+struct DodgeRun {
+  bool ended = false;
+  /// Board start value -> its value when the gun row took it (absent: never taken).
+  std::map<int, int> taken;
+  int damage = 0;
+  float fireRate = 0.0f;
+};
+
+DodgeRun PlayDodgeFixture(const std::string& assets, bool dodge) {
+  Engine::WorldOptions wo;
+  wo.assetsDir = assets;
+  Engine::World world(std::move(wo));
+  Engine::CodeSprites::Register(world.Resources());
+  world.GetPlatform().ForceReachability(true);
+  GameScene scene;
+  std::string error;
+  DodgeRun run;
+  if (!GameScene::Build(world, scene, error, false)) {
+    ADD_FAILURE() << error;
+    return run;
+  }
+  HandController& hand = *scene.hand;
+  CoreUI::UIManager& ui = *scene.ui;
+  DataCore::DataBaseManager::Instance()->SetCurrentLevel(1);
+  auto stepUntil = [&world](double seconds, auto done) {
+    const double end = world.GetTime().unscaledTime + seconds;
+    while (!done() && world.GetTime().unscaledTime < end)
+      world.Step();
+    return done();
+  };
+  const char* const START = "HomeScreen/StartButton";
+  if (!stepUntil(30.0, [&] {
+        return !ui.IsLoading() && ui.isUICompleted &&
+               CoreUI::ScreenTemplates::ScreenCenterOf(world, START).x >= 0.0f;
+      })) {
+    ADD_FAILURE() << "no home screen";
+    return run;
+  }
+  const glm::vec2 start = CoreUI::ScreenTemplates::ScreenCenterOf(world, START);
+  world.Input().Press(start);
+  world.Step();
+  world.Input().Release(start);
+  App::Autopilot::Steering steering(world);
+  steering.SetDodgeBoards(dodge);
+  std::map<const GamePlay::BoardModel*, int> live;
+  run.ended = stepUntil(120.0, [&] {
+    if (ui.resultRequestCount > 0) return true;
+    std::vector<const GamePlay::BoardModel*> boards;
+    if (scene.map->enemiesTrans) BoardsBelow(*scene.map->enemiesTrans, boards);
+    for (const GamePlay::BoardModel* board : boards) {
+      if (board->GetGameObject().ActiveInHierarchy()) {
+        live[board] = board->myValue;
+      } else if (live.count(board)) {
+        run.taken[live[board]] = board->currentValue;
+        live.erase(board);
+      }
+    }
+    steering.BeforeFrame(hand, *scene.map);
+    return false;
+  });
+  run.damage = hand.GetDamage(0);
+  run.fireRate = hand.mulAttackSpeed;
+  world.Quit();
+  return run;
+}
+
+TEST(Autopilot, GunRowKeepsClearOfANegativeBoardOrTakesItShotUp) {
+  const std::string assets = DodgeFixture("AutopilotDodge");
+  const DodgeRun dodging = PlayDodgeFixture(assets, true);
+  ASSERT_TRUE(dodging.ended);
+  EXPECT_EQ(dodging.taken.count(-300), 0u) << "the -300 board was taken";
+  EXPECT_GE(dodging.damage, HandController::bulletDmgDefault[0]);
+  if (dodging.taken.count(-3)) {
+    EXPECT_GE(dodging.taken.at(-3), 0);
+  }
+  EXPECT_GE(dodging.fireRate, 1.0f);
+
+  // The fixture has teeth: a row held at the centre takes the -300 board.
+  const DodgeRun centred = PlayDodgeFixture(assets, false);
+  ASSERT_TRUE(centred.ended);
+  ASSERT_EQ(centred.taken.count(-300), 1u);
+  EXPECT_LT(centred.taken.at(-300), 0);
+  EXPECT_LT(centred.damage, 0);
 }
 
 }  // namespace

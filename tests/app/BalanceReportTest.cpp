@@ -1,0 +1,254 @@
+// `talvrix report balance`: the levels played headless, the table, balance.csv and balance.svg.
+
+#include "app/BalanceReport.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+
+struct Element {
+  std::string name;
+  std::map<std::string, std::string> attributes;
+};
+
+/// A small strict XML reader: every element closed in order, every attribute quoted. Fills
+/// `elements` in document order; false with `error` on the first fault.
+bool ParseXml(const std::string& text, std::vector<Element>& elements, std::string& error) {
+  std::vector<std::string> open;
+  std::size_t i = 0;
+  auto fail = [&error, &i](const std::string& what) {
+    error = what + " at " + std::to_string(i);
+    return false;
+  };
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      if (text[i] == '>') return fail("stray >");
+      ++i;
+      continue;
+    }
+    if (text.compare(i, 5, "<?xml") == 0) {
+      const std::size_t end = text.find("?>", i);
+      if (end == std::string::npos) return fail("open declaration");
+      i = end + 2;
+      continue;
+    }
+    if (text.compare(i, 2, "</") == 0) {
+      const std::size_t end = text.find('>', i);
+      if (end == std::string::npos) return fail("open end tag");
+      const std::string name = text.substr(i + 2, end - i - 2);
+      if (open.empty() || open.back() != name) return fail("mismatched </" + name + ">");
+      open.pop_back();
+      i = end + 1;
+      continue;
+    }
+    Element e;
+    ++i;
+    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-'))
+      e.name += text[i++];
+    if (e.name.empty()) return fail("nameless element");
+    for (;;) {
+      while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+      if (i >= text.size()) return fail("open tag");
+      if (text[i] == '>' || text.compare(i, 2, "/>") == 0) break;
+      std::string key;
+      while (i < text.size() && text[i] != '=' &&
+             !std::isspace(static_cast<unsigned char>(text[i])))
+        key += text[i++];
+      if (i + 1 >= text.size() || text[i] != '=' || text[i + 1] != '"')
+        return fail("unquoted attribute " + key);
+      const std::size_t end = text.find('"', i + 2);
+      if (end == std::string::npos) return fail("open attribute");
+      e.attributes[key] = text.substr(i + 2, end - i - 2);
+      i = end + 1;
+    }
+    const bool selfClosing = text[i] == '/';
+    i += selfClosing ? 2 : 1;
+    if (!selfClosing) open.push_back(e.name);
+    elements.push_back(std::move(e));
+  }
+  if (!open.empty()) return fail("unclosed <" + open.back() + ">");
+  return true;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+App::Options ReportOptions(const std::string& name, int from, int to, const std::string& progress) {
+  App::Options o;
+  o.headless = true;
+  o.reportBalance = true;
+  o.reportFrom = from;
+  o.reportTo = to;
+  o.reportProgress = progress;
+  o.dataDir = TestSupport::ScratchDir(name);
+  o.reportOut = o.dataDir + "/out";
+  o.assetsDir = TestSupport::SourceDir() + "/assets";
+  return o;
+}
+
+App::BalanceReport::Row MakeRow(int level, bool win, double seconds, int money) {
+  App::BalanceReport::Row row;
+  row.result.level = level;
+  row.result.win = win;
+  row.result.seconds = seconds;
+  row.result.money = money;
+  return row;
+}
+
+TEST(BalanceReport, ParsesTheSubcommand) {
+  std::vector<std::string> args = {"talvrix", "report", "balance",    "--from",   "3",
+                                   "--to",    "4",      "--progress", "continue", "--out",
+                                   "/tmp/x",  "--seed", "9"};
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  App::Options o;
+  ASSERT_EQ(App::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o), -1);
+  EXPECT_TRUE(o.reportBalance);
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.reportFrom, 3);
+  EXPECT_EQ(o.reportTo, 4);
+  EXPECT_EQ(o.reportProgress, "continue");
+  EXPECT_EQ(o.reportOut, "/tmp/x");
+  EXPECT_EQ(o.seed, 9u);
+
+  // A backwards range and an unknown progress mode are refused.
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"talvrix", "report", "balance", "--from", "5", "--to", "4"},
+        std::vector<std::string>{"talvrix", "report", "balance", "--progress", "saved"},
+        std::vector<std::string>{"talvrix", "report", "balance", "--to", "51"}}) {
+    std::vector<std::string> copy = bad;
+    std::vector<char*> badArgv;
+    for (std::string& a : copy)
+      badArgv.push_back(a.data());
+    App::Options ignored;
+    std::ostringstream quiet;
+    std::streambuf* oldOut = std::cout.rdbuf(quiet.rdbuf());
+    std::streambuf* oldErr = std::cerr.rdbuf(quiet.rdbuf());
+    const int status =
+        App::ParseCommandLine(static_cast<int>(badArgv.size()), badArgv.data(), ignored);
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    EXPECT_GT(status, 0) << bad[3];
+  }
+}
+
+TEST(BalanceReport, FreshRangeWritesTableCsvAndSvg) {
+  const App::Options o = ReportOptions("BalanceFresh", 4, 5, "fresh");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(App::BalanceReport::Run(o, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("summary: won 2 of 2 levels"), std::string::npos) << out.str();
+
+  const std::string csv = ReadFile(std::filesystem::path(o.reportOut) / "balance.csv");
+  std::istringstream lines(csv);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);)
+    rows.push_back(line);
+  ASSERT_EQ(rows.size(), 3u) << csv;
+  EXPECT_EQ(rows[0].rfind("level,result,seconds,", 0), 0u);
+  EXPECT_EQ(rows[1].rfind("4,win,", 0), 0u) << csv;
+  EXPECT_EQ(rows[2].rfind("5,win,", 0), 0u) << csv;
+
+  std::vector<Element> elements;
+  std::string error;
+  ASSERT_TRUE(
+      ParseXml(ReadFile(std::filesystem::path(o.reportOut) / "balance.svg"), elements, error))
+      << error;
+  ASSERT_FALSE(elements.empty());
+  EXPECT_EQ(elements.front().name, "svg");
+  std::map<std::string, int> bars;
+  std::vector<std::string> limits;
+  for (const Element& e : elements) {
+    const auto cls = e.attributes.find("class");
+    if (cls == e.attributes.end()) continue;
+    if (e.name == "rect" && cls->second.rfind("bar ", 0) == 0) ++bars[cls->second];
+    if (e.name == "line" && cls->second == "limit")
+      limits.push_back(e.attributes.at("data-seconds"));
+  }
+  EXPECT_EQ(bars["bar duration win"], 2);
+  EXPECT_EQ(bars["bar money win"], 2);
+  EXPECT_EQ(limits, (std::vector<std::string>{"15", "90"}));
+}
+
+TEST(BalanceReport, ContinuingProgressPlaysFromLevelOne) {
+  // Level 1 is played for the save but only level 2 is reported.
+  const App::Options o = ReportOptions("BalanceContinue", 2, 2, "continue");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(App::BalanceReport::Run(o, out, err), 0) << err.str();
+  const std::string csv = ReadFile(std::filesystem::path(o.reportOut) / "balance.csv");
+  EXPECT_EQ(csv.find("\n1,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\n2,win,"), std::string::npos) << csv;
+  EXPECT_NE(out.str().find("summary: won 1 of 1 levels"), std::string::npos) << out.str();
+}
+
+TEST(BalanceReport, LevelsThatCannotBeSetUpExitOne) {
+  for (const std::string progress : {"fresh", "continue"}) {
+    App::Options o = ReportOptions("BalanceBroken" + progress, 1, 1, progress);
+    o.assetsDir = TestSupport::ScratchDir("BalanceNoAssets");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(App::BalanceReport::Run(o, out, err), 1) << progress;
+    EXPECT_NE(err.str().find("report balance"), std::string::npos) << err.str();
+    EXPECT_NE(out.str().find("summary: no level played"), std::string::npos) << out.str();
+  }
+}
+
+TEST(BalanceReport, SummaryNamesTheExtremesAndTheLevelsOutsideTheLimits) {
+  struct Case {
+    std::vector<App::BalanceReport::Row> rows;
+    std::string wanted;
+  };
+  const std::vector<Case> cases = {
+      {{MakeRow(1, true, 20.0, 10), MakeRow(2, false, 40.0, 0)},
+       "summary: won 1 of 2 levels, shortest level 1 (20.0 s), longest level 2 (40.0 s), "
+       "outside 15..90 s: none\n"},
+      {{MakeRow(7, true, 14.9, 10), MakeRow(8, true, 90.0, 0), MakeRow(9, true, 90.5, 0)},
+       "summary: won 3 of 3 levels, shortest level 7 (14.9 s), longest level 9 (90.5 s), "
+       "outside 15..90 s: level 7 (14.9 s), level 9 (90.5 s)\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(App::BalanceReport::Summary(c.rows), c.wanted);
+}
+
+TEST(BalanceReport, LostLevelsAreMarkedInTheSvg) {
+  const std::vector<App::BalanceReport::Row> rows = {MakeRow(1, true, 30.0, 100),
+                                                     MakeRow(2, false, 120.0, 0)};
+  std::vector<Element> elements;
+  std::string error;
+  ASSERT_TRUE(ParseXml(App::BalanceReport::Svg(rows, "fresh"), elements, error)) << error;
+  int lostBars = 0;
+  bool legendSaysLose = false;
+  for (const Element& e : elements) {
+    const auto cls = e.attributes.find("class");
+    if (e.name == "rect" && cls != e.attributes.end() && cls->second == "bar duration lose") {
+      ++lostBars;
+      EXPECT_EQ(e.attributes.at("data-level"), "2");
+      EXPECT_NE(e.attributes.at("fill"), "#2e9e4f");
+    }
+    if (e.name == "g" && cls != e.attributes.end() && cls->second == "legend")
+      legendSaysLose = true;
+  }
+  EXPECT_EQ(lostBars, 1);
+  EXPECT_TRUE(legendSaysLose);
+}
+
+}  // namespace
