@@ -39,7 +39,7 @@ constexpr glm::vec3 UPGRADE_VFX_POS{0.0f, 0.1f, 0.6f};
 // The camera rig's lag: each frame a fresh follow tween of this length starts.
 constexpr float FOLLOW_TIME = 0.3f;
 constexpr Engine::Ease FOLLOW_EASE = Engine::Ease::OutQuad;
-constexpr float CAMERA_FIELD_OF_VIEW = 60.0f;
+constexpr float CAMERA_FIELD_OF_VIEW = 66.0f;
 
 constexpr glm::vec4 SKIN{0.96f, 0.78f, 0.64f, 1.0f};
 constexpr glm::vec4 SLEEVE{0.2f, 0.45f, 0.85f, 1.0f};

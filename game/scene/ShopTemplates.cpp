@@ -28,6 +28,7 @@
 #include "game/ui/GunUIItem.h"
 #include "game/ui/MoneyUIController.h"
 #include "game/ui/QuadrupleVFXController.h"
+#include "game/ui/RotatingHighlight.h"
 #include "game/ui/ScreenAddresses.h"
 #include "game/ui/ShopScreen.h"
 #include "game/ui/UnlockScreen.h"
@@ -483,16 +484,14 @@ GameObject& BuildUnlockScreen(World& world, Transform* parent, const ShopLayout&
 
   RectTransform& burst = UiKit::Rect(world, "Burst", &root,
                                      {{0.5f, 0.5f}, {0.0f, layout.unlockIconY}, {10.0f, 10.0f}});
-  for (int i = 0; i < 4; ++i) {
-    RectTransform& ray = UiKit::Rect(world, "Ray" + std::to_string(i), &burst,
-                                     {{0.5f, 0.5f}, {0.0f, 0.0f}, {1500.0f, 150.0f}});
-    ray.SetLocalRotationZ(45.0f * static_cast<float>(i));
-    AddImage(ray, UiKit::Rgb(0xFFD34D, 0.07f));
-  }
+  // Slowly turning golden rays with a soft glow behind the new gun.
+  RectTransform& rays =
+      UiKit::Rect(world, "Rays", &burst, {{0.5f, 0.5f}, {0.0f, 0.0f}, {1400.0f, 1400.0f}});
+  AddImage(rays, UiKit::Rgb(0xFFD34D, 0.22f)).SetSprite("UI/Rays");
+  rays.GetGameObject().AddComponent<RotatingHighlight>().speed = 0.6f;
   RectTransform& glow =
-      UiKit::Rect(world, "Glow", &burst, {{0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 560.0f}});
-  glow.SetLocalRotationZ(45.0f);
-  AddImage(glow, UiKit::Rgb(0xFFD34D, 0.16f));
+      UiKit::Rect(world, "Glow", &burst, {{0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 760.0f}});
+  AddImage(glow, UiKit::Rgb(0xFFD34D, 0.55f)).SetSprite("UI/Glow");
 
   UiKit::Label(world, "Title", &root, {{0.5f, 1.0f}, {0.0f, -330.0f}, {1000.0f, 150.0f}},
                layout.unlockTitle, 120.0f, GOLD);
