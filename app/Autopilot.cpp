@@ -59,6 +59,8 @@ constexpr double LOADING_PICTURE_AFTER = 1.0;
 constexpr double SHOOTING_PICTURE_AFTER = 0.5;
 /// Seconds a screen settles (coins, wheels) before its picture.
 constexpr double SCREEN_SETTLE = 1.0;
+/// Seconds of a rewarded video still to run when its picture is taken.
+constexpr double VIDEO_PICTURE_LEFT = 1.5;
 /// A tap that changed nothing is repeated after this many seconds.
 constexpr double TAP_RETRY = 2.0;
 /// In a taking-moments session this level of the session (1-based) is lost on purpose.
@@ -485,11 +487,14 @@ void Autopilot::Update() {
   // its end, since closing it early earns nothing.
   if (QuorvaneSDK::RewardedVideoScreen* video = Video();
       video && video->content && video->content->ActiveInHierarchy()) {
-    if (Sdk::AdMediation::Get().SecondsLeft() <= 0.0) TapWhenReady(video->closeBtn.Get());
+    const double left = Sdk::AdMediation::Get().SecondsLeft();
+    if (left <= VIDEO_PICTURE_LEFT) Take(VIDEO, "video");
+    if (left <= 0.0) TapWhenReady(video->closeBtn.Get());
     return;
   }
   // A rating request may come up over any screen: it is closed.
   if (RateView* rate = ui->rateView.Get(); Shown(rate) && PopupShown(rate->content.Get())) {
+    Take(RATE, "rate");
     TapWhenReady(Named("RateView/Close"));
     return;
   }

@@ -53,7 +53,8 @@ class Autopilot : public Engine::Component {
     /// Levels to play (ignored when taking moments).
     int levels = 1;
     /// Take the named screenshot moments (home, settings, collecting, loading, shooting, wall,
-    /// win, shop, unlock, lose) and play on until all are taken or MAX_MOMENT_LEVELS were played.
+    /// win, shop, unlock, lose, video, rate) and play on until all are taken or
+    /// MAX_MOMENT_LEVELS were played.
     bool moments = false;
     /// Where the level and screen lines go; not owned, must outlive the autopilot.
     std::ostream* out = nullptr;
@@ -177,7 +178,9 @@ class Autopilot : public Engine::Component {
     SHOP = 1 << 7,
     UNLOCK = 1 << 8,
     LOSE = 1 << 9,
-    ALL_MOMENTS = (1 << 10) - 1
+    VIDEO = 1 << 10,
+    RATE = 1 << 11,
+    ALL_MOMENTS = (1 << 12) - 1
   };
 
   [[nodiscard]] Engine::World& GameWorld() const { return GetGameObject().GetWorld(); }

@@ -58,7 +58,7 @@ fi
 if [ "$autoplay" = 1 ]; then
   run autoplay --autoplay --screenshot "$out/moments"
   logs+=(--log "$out/autoplay.log")
-  for moment in home collecting loading shooting wall win shop unlock lose settings; do
+  for moment in home collecting loading shooting wall win shop unlock lose settings video rate; do
     if [ ! -f "$out/moments/$moment.png" ]; then
       echo "smoke-window: the autopilot run wrote no $moment.png" >&2
       exit 1
