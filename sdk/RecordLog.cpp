@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -48,8 +52,8 @@ std::string ToLine(const Record& r) {
   return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
-bool FromLine(const std::string& text, Record& out) {
-  const OrderedJson j = OrderedJson::parse(text, nullptr, false);
+bool FromLine(std::string_view text, Record& out) {
+  const OrderedJson j = OrderedJson::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return false;
   auto t = j.find("t");
   auto frame = j.find("frame");
@@ -78,6 +82,117 @@ bool FromLine(const std::string& text, Record& out) {
   return true;
 }
 
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// What an append cut off by a crash leaves: the start of a record line, plain text with no line
+// end. Binary junk or stray text is damage instead.
+bool IsCutRecord(std::string_view tail) {
+  if (tail.empty() || tail.front() != '{') return false;
+  for (const char c : tail) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && c != '\t') return false;
+  }
+  return true;
+}
+
+// What opening found in an existing file.
+struct LogCheck {
+  /// Why the file is damaged; empty when it is sound.
+  std::string damage;
+  /// A half-written last record starts at this offset (-1: none).
+  off_t cutAt = -1;
+  /// The last record is whole but its line end is missing.
+  bool missingLineEnd = false;
+};
+
+LogCheck CheckFile(int fd, off_t size) {
+  LogCheck check;
+  const off_t from = size > static_cast<off_t>(RecordLog::CHECK_BYTES)
+                         ? size - static_cast<off_t>(RecordLog::CHECK_BYTES)
+                         : 0;
+  std::string text(static_cast<std::size_t>(size - from), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n =
+        ::pread(fd, text.data() + got, text.size() - got, from + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+
+  std::size_t pos = 0;
+  if (from > 0) {
+    // The window starts inside some line: the check starts at the next one.
+    pos = text.find('\n');
+    if (pos == std::string::npos) {
+      check.damage = fmt::format("no line end in its last {} bytes", text.size());
+      return check;
+    }
+    ++pos;
+  }
+  int lineNumber = 0;
+  // Line numbers count from the start of the file only when the whole file is read.
+  const auto where = [from, &lineNumber](std::size_t at) {
+    return from == 0 ? fmt::format("line {}", lineNumber)
+                     : fmt::format("the line at byte {}", from + static_cast<off_t>(at));
+  };
+  Record record;
+  while (pos < text.size()) {
+    ++lineNumber;
+    const std::size_t end = text.find('\n', pos);
+    const std::string_view line(text.data() + pos,
+                                (end == std::string::npos ? text.size() : end) - pos);
+    if (end == std::string::npos) {
+      if (FromLine(line, record)) {
+        check.missingLineEnd = true;
+      } else if (IsCutRecord(line)) {
+        check.cutAt = from + static_cast<off_t>(pos);
+      } else if (!IsBlank(line)) {
+        check.damage = fmt::format("{} is not a record", where(pos));
+      }
+      return check;
+    }
+    if (!IsBlank(line) && !FromLine(line, record)) {
+      check.damage = fmt::format("{} is not a record", where(pos));
+      return check;
+    }
+    pos = end + 1;
+  }
+  return check;
+}
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local = {};
+  localtime_r(&now, &local);
+  std::array<char, 32> text = {};
+  const std::size_t size = std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
+  return std::string(text.data(), size);
+}
+
+// Renames a damaged file to `<path>.damaged-<stamp>[-n]`, the naming of the preferences store;
+// answers the new name, or empty with `error` set.
+std::string MoveAside(const std::string& path, std::string& error) {
+  const std::string base = path + ".damaged-" + TimeStamp();
+  std::string target = base;
+  std::error_code ec;
+  for (int counter = 2; std::filesystem::exists(target, ec); ++counter)
+    target = fmt::format("{}-{}", base, counter);
+  std::filesystem::rename(path, target, ec);
+  if (ec) {
+    error = ec.message();
+    return {};
+  }
+  return target;
+}
+
+int OpenForAppend(const std::string& path) {
+  return ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
 }  // namespace
 
 const ParamValue* FindParam(const std::vector<Param>& params, std::string_view key) {
@@ -103,26 +218,73 @@ void RecordLog::Open(const std::string& dataDir) {
   Close();
   openedDir_ = dataDir;
   openFailed_ = false;
+  setAside_.clear();
   if (dataDir.empty()) return;
-  const std::filesystem::path path = std::filesystem::path(dataDir) / fileName_;
+  const std::string path = (std::filesystem::path(dataDir) / fileName_).string();
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenForAppend(path);
   if (fd < 0) {
     openFailed_ = true;
     Engine::Log::Error("{}: cannot be opened for appending ({}); records are kept in memory only",
-                       path.string(), std::strerror(errno));
+                       path, std::strerror(errno));
     return;
   }
-  // A file cut off in the middle of a line (a crash of an older writer, a hand edit) would glue
-  // our first record onto that broken tail and lose both; start on a fresh line instead.
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-    char last = '\n';
-    if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') WriteAll(fd, "\n", 1);
+  fd_ = Settle(fd, path);
+  if (fd_ < 0) {
+    openFailed_ = true;
+    return;
   }
-  fd_ = fd;
-  path_ = path.string();
+  path_ = path;
+}
+
+int RecordLog::Settle(int fd, const std::string& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size == 0) return fd;
+  const LogCheck check = CheckFile(fd, st.st_size);
+  if (check.missingLineEnd) {
+    WriteAll(fd, "\n", 1);
+    return fd;
+  }
+  if (check.cutAt >= 0) {
+    if (::ftruncate(fd, check.cutAt) == 0) {
+      Engine::Log::Warning("{}: dropped a half-written last line ({} bytes) left by a crash", path,
+                           st.st_size - check.cutAt);
+    } else {
+      // The fragment stays as one unreadable line; our records start on a line of their own.
+      Engine::Log::Warning("{}: a half-written last line could not be dropped ({})", path,
+                           std::strerror(errno));
+      WriteAll(fd, "\n", 1);
+    }
+    return fd;
+  }
+  if (check.damage.empty()) return fd;
+
+  ::close(fd);
+  std::string moveError;
+  setAside_ = MoveAside(path, moveError);
+  if (setAside_.empty()) {
+    // Readers skip the damaged lines, so appending to it still loses no record.
+    Engine::Log::Error("{}: damaged ({}) and could not be moved aside ({}); appending to it", path,
+                       check.damage, moveError);
+  } else {
+    Engine::Log::Error("{}: damaged ({}); moved it to {} and started a fresh one", path,
+                       check.damage, setAside_);
+  }
+  const int fresh = OpenForAppend(path);
+  if (fresh < 0) {
+    Engine::Log::Error("{}: cannot be opened for appending ({}); records are kept in memory only",
+                       path, std::strerror(errno));
+    return -1;
+  }
+  if (setAside_.empty()) {
+    char last = '\n';
+    if (::fstat(fresh, &st) == 0 && st.st_size > 0 &&
+        ::pread(fresh, &last, 1, st.st_size - 1) == 1 && last != '\n') {
+      WriteAll(fresh, "\n", 1);
+    }
+  }
+  return fresh;
 }
 
 const Record& RecordLog::Append(std::string_view name, std::vector<Param> params) {
@@ -161,7 +323,7 @@ RecordFile ReadRecords(const std::string& path) {
   file.opened = true;
   std::string line;
   while (std::getline(in, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (IsBlank(line)) continue;
     Record r;
     if (FromLine(line, r)) {
       file.records.push_back(std::move(r));

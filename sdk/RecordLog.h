@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,8 +37,18 @@ struct Record {
 /// whole line to the OS before returning, so a crash of the game loses none. The file is
 /// `<Settings::Current().dataDir>/<fileName>`; with no data folder, or when the file cannot be
 /// opened (logged once as an error), records are kept in memory only.
+///
+/// An existing file is checked when the first Append opens it (its last CHECK_BYTES): a line
+/// that is not a record, or a last line that is neither a record nor the start of one, makes it
+/// damaged; it is renamed to `<file>.damaged-<local time>[-n]` with one error line and a fresh
+/// file is started. A half-written last record (a crash in the middle of an append) is dropped
+/// with a warning and the file goes on.
 class RecordLog {
  public:
+  /// Bytes at the end of an existing file checked on opening; damage further back is left to
+  /// readers, which skip it.
+  static constexpr std::size_t CHECK_BYTES = std::size_t{4} << 20;
+
   explicit RecordLog(std::string fileName);
   ~RecordLog();
   RecordLog(const RecordLog&) = delete;
@@ -52,14 +63,20 @@ class RecordLog {
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
   /// Appends that failed to reach the file.
   [[nodiscard]] int FailedWrites() const noexcept { return failedWrites_; }
+  /// Where a damaged file found on opening was moved to, or empty.
+  [[nodiscard]] const std::string& SetAsidePath() const noexcept { return setAside_; }
 
  private:
   void Open(const std::string& dataDir);
+  /// Checks the file just opened as `fd` and repairs or replaces it; answers the descriptor to
+  /// append to (-1 with the error logged when none is left).
+  int Settle(int fd, const std::string& path);
   void Close();
 
   std::string fileName_;
   std::string openedDir_;
   std::string path_;
+  std::string setAside_;
   int fd_ = -1;
   bool openFailed_ = false;
   bool writeErrorLogged_ = false;

@@ -139,6 +139,22 @@ std::string MoveAside(const std::string& path, std::string& error) {
   return target;
 }
 
+// The test hook of the process; null unless a test set one.
+PrefsStore::WriteObserver writeObserver = nullptr;
+void* writeObserverContext = nullptr;
+
+void Notify(PrefsStore::WriteStage stage, std::string_view key, PrefsStore::Kind kind,
+            std::string_view value) {
+  if (writeObserver == nullptr) return;
+  writeObserver(PrefsStore::WriteNotice{stage, key, kind, value}, writeObserverContext);
+}
+
+// The value as the observer is told it; nothing is formatted while no one listens.
+template <typename T>
+std::string ObservedText(T value) {
+  return writeObserver != nullptr ? fmt::format("{}", value) : std::string();
+}
+
 }  // namespace
 
 struct PrefsStore::Row {
@@ -293,22 +309,33 @@ void PrefsStore::Close() noexcept {
   db_ = nullptr;
 }
 
-void PrefsStore::StepWrite(sqlite3_stmt* statement, int bound, std::string_view key,
+void PrefsStore::SetWriteObserver(WriteObserver observer, void* context) {
+  writeObserver = observer;
+  writeObserverContext = context;
+}
+
+bool PrefsStore::StepWrite(sqlite3_stmt* statement, int bound, std::string_view key,
                            std::string_view what) {
   if (statement == nullptr) {
     Log::Error("prefs: could not {} key {:?}: the store has no database", what, key);
-    return;
+    return false;
   }
+  bool done = false;
   // A failed bind leaves its parameter NULL; stepping on would save the wrong value.
   if (bound != SQLITE_OK) {
     Log::Error("prefs: could not {} key {:?}: {}", what, key, sqlite3_errstr(bound));
   } else if (sqlite3_step(statement) != SQLITE_DONE) {
     Log::Error("prefs: could not {} key {:?}: {}", what, key, sqlite3_errmsg(db_));
+  } else {
+    done = true;
   }
   sqlite3_reset(statement);
+  return done;
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
+  const std::string observed = ObservedText(value);
+  Notify(WriteStage::Begin, key, Kind::Int, observed);
   int bound = SQLITE_MISUSE;
   if (upsert_ != nullptr) {
     bound = BindText(upsert_, 1, key);
@@ -317,10 +344,13 @@ void PrefsStore::SetInt(std::string_view key, int value) {
     sqlite3_bind_null(upsert_, 4);
     sqlite3_bind_null(upsert_, 5);
   }
-  StepWrite(upsert_, bound, key, "save the int of");
+  const bool done = StepWrite(upsert_, bound, key, "save the int of");
+  Notify(done ? WriteStage::Committed : WriteStage::Failed, key, Kind::Int, observed);
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
+  const std::string observed = ObservedText(value);
+  Notify(WriteStage::Begin, key, Kind::Float, observed);
   int bound = SQLITE_MISUSE;
   if (upsert_ != nullptr) {
     bound = BindText(upsert_, 1, key);
@@ -329,10 +359,12 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     sqlite3_bind_double(upsert_, 4, static_cast<double>(value));
     sqlite3_bind_null(upsert_, 5);
   }
-  StepWrite(upsert_, bound, key, "save the float of");
+  const bool done = StepWrite(upsert_, bound, key, "save the float of");
+  Notify(done ? WriteStage::Committed : WriteStage::Failed, key, Kind::Float, observed);
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  Notify(WriteStage::Begin, key, Kind::String, value);
   int bound = SQLITE_MISUSE;
   if (upsert_ != nullptr) {
     bound = BindText(upsert_, 1, key);
@@ -342,7 +374,8 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
     const int boundValue = BindText(upsert_, 5, value);
     if (bound == SQLITE_OK) bound = boundValue;
   }
-  StepWrite(upsert_, bound, key, "save the string of");
+  const bool done = StepWrite(upsert_, bound, key, "save the string of");
+  Notify(done ? WriteStage::Committed : WriteStage::Failed, key, Kind::String, value);
 }
 
 std::optional<PrefsStore::Row> PrefsStore::Read(std::string_view key) const {
@@ -461,6 +494,24 @@ std::vector<PrefsStore::Entry> PrefsStore::Dump() const {
   if (rc != SQLITE_DONE) Log::Error("prefs: could not list {}: {}", path_, sqlite3_errmsg(db_));
   sqlite3_reset(dump_);
   return out;
+}
+
+std::string PrefsStore::IntegrityCheck() const {
+  if (db_ == nullptr) return "no database";
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
+  if (rc != SQLITE_OK) return fmt::format("cannot run the check: {}", sqlite3_errmsg(db_));
+  std::string findings;
+  while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+    if (!findings.empty()) findings += "; ";
+    findings += ColumnText(check, 0);
+  }
+  if (rc != SQLITE_DONE) {
+    if (!findings.empty()) findings += "; ";
+    findings += fmt::format("the check stopped: {}", sqlite3_errmsg(db_));
+  }
+  sqlite3_finalize(check);
+  return findings;
 }
 
 void Prefs::SetInt(std::string_view key, int value) {

@@ -22,6 +22,27 @@ class PrefsStore {
     std::string value;  ///< as text: decimal integer, shortest round-trip float, or the text
   };
 
+  /// Where a setter is when it tells the write observer.
+  enum class WriteStage {
+    Begin,      ///< about to write; the value may or may not land if the process dies now
+    Committed,  ///< the value is committed: a kill from here on keeps it
+    Failed,     ///< the write was refused (logged); the old value stands
+  };
+  /// One setter call as the write observer sees it; the views live only for the call.
+  struct WriteNotice {
+    WriteStage stage = WriteStage::Begin;
+    std::string_view key;
+    Kind kind = Kind::Int;
+    std::string_view value;  ///< as Entry::value shows it
+  };
+  /// Called on the writing thread with each notice and the context given with it.
+  using WriteObserver = void (*)(const WriteNotice& notice, void* context);
+
+  /// Process-wide test hook: every store of the process calls `observer` just before each
+  /// SetInt, SetFloat and SetString and again just after it (committed or failed). Deletions are
+  /// not reported. Null turns it off. Set it before any store is in use.
+  static void SetWriteObserver(WriteObserver observer, void* context = nullptr);
+
   /// Opens (or creates) the database at `path`; an empty path keeps the store in memory. A
   /// damaged database is renamed aside and a fresh one started; if no file can be used at all,
   /// the store keeps its values in memory for this run (logged as an error).
@@ -48,6 +69,9 @@ class PrefsStore {
   void Checkpoint();
   /// Every saved value, sorted by key (byte order).
   [[nodiscard]] std::vector<Entry> Dump() const;
+  /// SQLite's full integrity check of the database (every page and index): "ok" when sound,
+  /// else its findings joined by "; ".
+  [[nodiscard]] std::string IntegrityCheck() const;
 
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
   /// The file that a damaged database was renamed to when this store opened, or empty.
@@ -63,8 +87,9 @@ class PrefsStore {
   std::optional<Failure> Open(const std::string& path);
   void OpenInMemory();
   void Close() noexcept;
-  /// Steps a bound write statement (`bound`: the result of binding it) and logs any failure.
-  void StepWrite(sqlite3_stmt* statement, int bound, std::string_view key, std::string_view what);
+  /// Steps a bound write statement (`bound`: the result of binding it) and logs any failure;
+  /// true when the write committed.
+  bool StepWrite(sqlite3_stmt* statement, int bound, std::string_view key, std::string_view what);
   [[nodiscard]] std::optional<Row> Read(std::string_view key) const;
   void WarnKind(std::string_view key, int savedKind, Kind wanted) const;
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,16 @@ namespace {
 void AppendRaw(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
   out << text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string RecordLine(int frame, const std::string& name) {
+  return "{\"t\":0.5,\"frame\":" + std::to_string(frame) + ",\"name\":\"" + name +
+         "\",\"params\":{}}\n";
 }
 
 TEST(RecordLog, EventsAreJsonLinesThatOutliveTheStandIns) {
@@ -35,20 +46,14 @@ TEST(RecordLog, EventsAreJsonLinesThatOutliveTheStandIns) {
     Sdk::Attribution::Get().LogAdRevenue("net", Sdk::MediationNetwork::AdMediation, 0.02, "USD",
                                          {{"ad_unit", "7"}});
   }
-  // Another writer's line cut off by a crash, and a hand edit that is not JSON.
-  AppendRaw(dir + "/events-analytics.jsonl", "{\"t\": 1.0, \"frame\": 3, \"na");
-  {
-    TestSupport::HeadlessWorld w;
-    Sdk::Settings::Current().dataDir = dir;
-    Sdk::AnalyticsRemoteConfig::Get().LogEvent("win_level_001");
-  }
+  // A hand edit that is not JSON, after the game wrote the file: readers skip it.
   AppendRaw(dir + "/events-analytics.jsonl", "not json at all\n");
 
   const int warningsBefore = Engine::Log::WarningCount();
   const Sdk::RecordFile analytics = Sdk::ReadRecords(dir + "/events-analytics.jsonl");
-  EXPECT_EQ(analytics.damagedLines, 2);
+  EXPECT_EQ(analytics.damagedLines, 1);
   EXPECT_EQ(Engine::Log::WarningCount(), warningsBefore + 1);
-  ASSERT_EQ(analytics.records.size(), 3u);
+  ASSERT_EQ(analytics.records.size(), 2u);
   EXPECT_EQ(analytics.records[0].name, "start_level_001");
   EXPECT_EQ(analytics.records[0].frame, 5);
   EXPECT_NEAR(analytics.records[0].t, 5.0 / 60.0, 1e-9);
@@ -57,7 +62,6 @@ TEST(RecordLog, EventsAreJsonLinesThatOutliveTheStandIns) {
   EXPECT_EQ(analytics.records[1].params,
             (std::vector<Sdk::Param>{
                 {"ad_source", std::string("net")}, {"count", std::int64_t{3}}, {"value", 0.5}}));
-  EXPECT_EQ(analytics.records[2].name, "win_level_001");  // appended after the broken tail
 
   const Sdk::RecordFile attribution = Sdk::ReadRecords(dir + "/events-attribution.jsonl");
   ASSERT_EQ(attribution.records.size(), 1u);
@@ -70,6 +74,81 @@ TEST(RecordLog, EventsAreJsonLinesThatOutliveTheStandIns) {
                                      {"revenue", 0.02},
                                      {"currency", std::string("USD")},
                                      {"ad_unit", std::string("7")}}));
+}
+
+// What the first append of a run does with the file an earlier run left behind.
+TEST(RecordLog, AnExistingFileIsCheckedWhenOpened) {
+  const std::string two = RecordLine(1, "a") + RecordLine(2, "b");
+  std::string longHistory = "\x01\x02 junk from long ago\n";
+  std::size_t longRecords = 0;
+  for (; longHistory.size() <= Sdk::RecordLog::CHECK_BYTES; ++longRecords)
+    longHistory += RecordLine(7, "old");
+
+  enum class Outcome { Kept, TailDropped, SetAside };
+  struct Case {
+    const char* name;
+    std::string before;
+    Outcome outcome;
+    /// Records the file holds afterwards, the new one included.
+    std::size_t recordsAfter;
+    /// Lines a reader skips afterwards.
+    int damagedAfter = 0;
+  };
+  const Case cases[] = {
+      {"sound", two, Outcome::Kept, 3},
+      {"blank-lines", RecordLine(1, "a") + "\n  \n" + RecordLine(2, "b"), Outcome::Kept, 3},
+      {"last-line-end-missing", two.substr(0, two.size() - 1), Outcome::Kept, 3},
+      {"half-written-last-line", two + "{\"t\":1.25,\"frame\":9,\"na", Outcome::TailDropped, 3},
+      {"garbage-line", RecordLine(1, "a") + "not json at all\n" + RecordLine(2, "b"),
+       Outcome::SetAside, 1},
+      {"record-fields-missing", two + "{\"name\":\"c\"}\n", Outcome::SetAside, 1},
+      {"binary-junk", std::string("\x7f\x45\x4c\x46\0\0\xff\xfe\x01", 9), Outcome::SetAside, 1},
+      {"stray-text-tail", two + "oops", Outcome::SetAside, 1},
+      // Only the tail is read on opening; a reader still skips the old damage.
+      {"damage-older-than-the-checked-tail", longHistory, Outcome::Kept, longRecords + 1, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = TestSupport::ScratchDir(std::string("sdk-records-open-") + c.name);
+    const std::string path = dir + "/events-attribution.jsonl";
+    AppendRaw(path, c.before);
+    const int errors = Engine::Log::ErrorCount();
+    const int warnings = Engine::Log::WarningCount();
+    std::string aside;
+    {
+      TestSupport::HeadlessWorld w;
+      Sdk::Settings::Current().dataDir = dir;
+      Sdk::Attribution::Get().SendEvent("next");
+      aside = Sdk::Attribution::Get().Events().SetAsidePath();
+      EXPECT_EQ(Sdk::Attribution::Get().Events().FailedWrites(), 0) << c.name;
+    }
+    const std::string problem(Engine::Log::LastProblem());
+    const Sdk::RecordFile after = Sdk::ReadRecords(path);
+    ASSERT_FALSE(after.records.empty()) << c.name;
+    EXPECT_EQ(after.records.back().name, "next") << c.name;
+    EXPECT_EQ(after.records.size(), c.recordsAfter) << c.name;
+    EXPECT_EQ(after.damagedLines, c.damagedAfter) << c.name;
+    switch (c.outcome) {
+      case Outcome::Kept:
+        EXPECT_TRUE(aside.empty()) << c.name;
+        EXPECT_EQ(Engine::Log::ErrorCount(), errors) << c.name << ": " << problem;
+        EXPECT_EQ(ReadFile(path).rfind(c.before, 0), 0u) << c.name << ": old bytes changed";
+        break;
+      case Outcome::TailDropped:
+        EXPECT_TRUE(aside.empty()) << c.name;
+        EXPECT_EQ(Engine::Log::ErrorCount(), errors) << c.name;
+        EXPECT_EQ(Engine::Log::WarningCount(), warnings + 1) << c.name;
+        EXPECT_NE(problem.find(path), std::string::npos) << problem;
+        EXPECT_EQ(ReadFile(path).rfind(two, 0), 0u) << c.name;
+        break;
+      case Outcome::SetAside:
+        EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1) << c.name;
+        ASSERT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << c.name << ": " << aside;
+        EXPECT_NE(problem.find(path), std::string::npos) << problem;
+        EXPECT_NE(problem.find(aside), std::string::npos) << problem;
+        EXPECT_EQ(ReadFile(aside), c.before) << c.name;
+        break;
+    }
+  }
 }
 
 TEST(RecordLog, EachRecordReachesTheFileBeforeTheCallReturns) {

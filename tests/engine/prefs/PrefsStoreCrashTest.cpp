@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
@@ -258,6 +261,77 @@ TEST(PrefsStore, LockedDatabaseIsLeftUntouched) {
   sqlite3_close(other);
   const PrefsStore store(path);
   EXPECT_EQ(store.GetInt("coins"), 8);
+}
+
+struct Observed {
+  std::vector<std::string> lines;
+};
+
+void Record(const PrefsStore::WriteNotice& notice, void* context) {
+  static constexpr std::array<const char*, 3> STAGES = {"begin", "committed", "failed"};
+  static_cast<Observed*>(context)->lines.push_back(fmt::format(
+      "{} {} {}", STAGES[static_cast<std::size_t>(notice.stage)], notice.key, notice.value));
+}
+
+// The hook a crash test relies on: it hears of a write before it starts and after it is safe,
+// with the value spelled as Dump spells it, and a refused write never reads as committed.
+TEST(PrefsStore, WriteObserverHearsEachSetterBeforeAndAfter) {
+  const std::string path = TestSupport::ScratchDir("prefs-observer") + "/prefs.db";
+  PrefsStore store(path);
+  Observed observed;
+  PrefsStore::SetWriteObserver(Record, &observed);
+  store.SetInt("coins", -12);
+  store.SetFloat("progress", 0.3333f);
+  store.SetString("sequence", "3_1_2");
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.SetInt("coins", 99);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  PrefsStore::SetWriteObserver(nullptr);
+  store.SetInt("unheard", 1);
+
+  const std::vector<std::string> wanted = {"begin coins -12",       "committed coins -12",
+                                           "begin progress 0.3333", "committed progress 0.3333",
+                                           "begin sequence 3_1_2",  "committed sequence 3_1_2",
+                                           "begin coins 99",        "failed coins 99"};
+  EXPECT_EQ(observed.lines, wanted);
+  // Each saved value reads as the observer heard it committed.
+  for (const PrefsStore::Entry& e : store.Dump()) {
+    if (e.key == "unheard") continue;
+    EXPECT_NE(std::find(wanted.begin(), wanted.end(), "committed " + e.key + " " + e.value),
+              wanted.end())
+        << e.key << " = " << e.value;
+  }
+}
+
+TEST(PrefsStore, IntegrityCheckFindsDamageBehindAnOpenStore) {
+  const std::string dir = TestSupport::ScratchDir("prefs-integrity");
+  const std::string path = dir + "/prefs.db";
+  PrefsStore store(path);
+  for (int i = 0; i < 300; ++i)
+    store.SetString(fmt::format("key{}", i), std::string(200, 'v'));
+  store.Checkpoint();
+  EXPECT_EQ(store.IntegrityCheck(), "ok");
+
+  // Another program scribbles over pages in the middle of the file.
+  {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(5 * 4096);
+    const std::string junk(3 * 4096, '\x5a');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  // A commit by another connection makes the store drop the pages it had cached.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "PRAGMA user_version=1", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  const std::string verdict = store.IntegrityCheck();
+  EXPECT_NE(verdict, "ok");
+  EXPECT_FALSE(verdict.empty());
+  EXPECT_EQ(verdict.find("cannot run"), std::string::npos) << verdict;
 }
 
 }  // namespace
