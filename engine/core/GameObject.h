@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +16,36 @@
 namespace Engine {
 
 class World;
+
+namespace Detail {
+
+/// `component` as a T, or null: dynamic_cast<T*>, with the answer remembered per dynamic type.
+/// A failed dynamic_cast walks the class chain comparing type names; the game asks the same
+/// question of the same few classes every frame.
+template <typename T>
+T* ComponentAs(Component* component) {
+  using Plain = std::remove_cv_t<T>;
+  if constexpr (!std::is_base_of_v<Component, Plain>) {
+    return dynamic_cast<T*>(component);
+  } else {
+    struct Entry {
+      const std::type_info* type = nullptr;
+      bool isT = false;
+    };
+    // Direct mapped on the address of the type's type_info; a clash only costs a new cast.
+    constexpr std::size_t SLOTS = 32;
+    thread_local std::array<Entry, SLOTS> known{};
+    const std::type_info& type = typeid(*component);
+    Entry& entry = known[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % SLOTS];
+    if (entry.type != &type) {
+      entry.type = &type;
+      entry.isT = dynamic_cast<T*>(component) != nullptr;
+    }
+    return entry.isT ? static_cast<T*>(component) : nullptr;
+  }
+}
+
+}  // namespace Detail
 
 /// A named object of the scene with a tag, a layer, an own active flag, one Transform and
 /// components. Owned by its World; freed at the end of the frame in which it was destroyed.
@@ -56,14 +90,14 @@ class GameObject final : public Object {
   template <typename T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyMarked_) return t;
+      if (auto* t = Detail::ComponentAs<T>(c.get()); t && !c->destroyMarked_) return t;
     }
     return nullptr;
   }
   template <typename T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyMarked_) out.push_back(t);
+      if (auto* t = Detail::ComponentAs<T>(c.get()); t && !c->destroyMarked_) out.push_back(t);
     }
   }
   /// The first T on this object or a descendant, depth first in child order.

@@ -15,12 +15,18 @@ RectTransform* RectTransform::ParentRect() const {
 
 glm::vec2 RectTransform::Size() const {
   const RectTransform* parent = ParentRect();
-  const glm::vec2 parentSize = parent ? parent->Size() : glm::vec2(0.0f);
+  return SizeIn(parent ? parent->Size() : glm::vec2(0.0f));
+}
+
+glm::vec2 RectTransform::SizeIn(glm::vec2 parentSize) const {
   return (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
 }
 
 UiRect RectTransform::Rect() const {
-  const glm::vec2 size = Size();
+  return RectOfSize(Size());
+}
+
+UiRect RectTransform::RectOfSize(glm::vec2 size) const {
   const glm::vec2 min = -pivot_ * size;
   return {min.x, min.y, size.x, size.y};
 }
@@ -28,14 +34,20 @@ UiRect RectTransform::Rect() const {
 glm::vec2 RectTransform::AnchorReferencePoint() const {
   const RectTransform* parent = ParentRect();
   if (!parent) return glm::vec2(0.0f);
-  const UiRect pr = parent->Rect();
-  return pr.Min() + pr.Size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+  return ReferencePointIn(parent->Rect());
+}
+
+glm::vec2 RectTransform::ReferencePointIn(const UiRect& parentRect) const {
+  return parentRect.Min() + parentRect.Size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
 }
 
 void RectTransform::Sync() {
+  SyncTo(AnchorReferencePoint());
+}
+
+void RectTransform::SyncTo(glm::vec2 ref) {
   const glm::vec3 local = LocalPosition();
   const glm::vec2 localXY{local.x, local.y};
-  const glm::vec2 ref = AnchorReferencePoint();
   if (localXY != appliedLocal_) {
     // Moved through the Transform: the local position is the truth.
     anchoredPosition_ = localXY - ref;
@@ -57,10 +69,16 @@ void RectTransform::Place() {
 }
 
 void RectTransform::PropagateToChildren() {
+  PropagateIn(Rect());
+}
+
+void RectTransform::PropagateIn(const UiRect& ownRect) {
+  // Top down with the parent's rectangle in hand: asking each child for it would walk up to the
+  // root again for every rectangle of the tree.
   for (Transform* child : Children()) {
     if (auto* rect = dynamic_cast<RectTransform*>(child)) {
-      rect->Sync();
-      rect->PropagateToChildren();
+      rect->SyncTo(rect->ReferencePointIn(ownRect));
+      rect->PropagateIn(rect->RectOfSize(rect->SizeIn(ownRect.Size())));
     }
   }
 }

@@ -85,8 +85,17 @@ class RectTransform : public Transform {
 
  private:
   void Sync();
+  /// Sync with the anchor reference point already known.
+  void SyncTo(glm::vec2 ref);
   void Place();
   void PropagateToChildren();
+  /// Syncs every RectTransform below, given this rectangle's own Rect().
+  void PropagateIn(const UiRect& ownRect);
+  /// Size() and Rect() for a known parent size, and the anchor reference point in a known
+  /// parent rectangle.
+  [[nodiscard]] glm::vec2 SizeIn(glm::vec2 parentSize) const;
+  [[nodiscard]] UiRect RectOfSize(glm::vec2 size) const;
+  [[nodiscard]] glm::vec2 ReferencePointIn(const UiRect& parentRect) const;
 
   glm::vec2 anchorMin_{0.5f, 0.5f};
   glm::vec2 anchorMax_{0.5f, 0.5f};
