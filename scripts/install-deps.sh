@@ -8,7 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--ci" ]; then
-  packages+=(clang-format xvfb xauth mesa-utils libgl1-mesa-dri python3)
+  # clang-14 and its runtime (libFuzzer and the sanitizers) build the document fuzzers.
+  # desktop-file-utils checks the packaged .desktop file.
+  packages+=(clang-format xvfb xauth mesa-utils libgl1-mesa-dri python3 clang-14 libclang-rt-14-dev
+    desktop-file-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,11 @@
 #include "sdk/AnalyticsRemoteConfig.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/resources/JsonDocument.h"
 #include "sdk/Dispatcher.h"
 #include "sdk/SdkHost.h"
 
@@ -178,15 +176,17 @@ void AnalyticsRemoteConfig::CompleteFetch(std::uint64_t id, FetchBehaviour behav
 
 bool AnalyticsRemoteConfig::ReadDocument(Values& out) const {
   const std::string path = Settings::Current().RemoteDocumentPath();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Engine::Log::Error("{}: remote document cannot be read; the fetch fails", path);
+  std::string text;
+  if (std::string fault; !Engine::JsonDocument::ReadFile(path, text, fault)) {
+    Engine::Log::Error("{}; the fetch fails", fault);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  nlohmann::json doc;
+  if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
+    Engine::Log::Error("{}: {}; the fetch fails", path, fault);
+    return false;
+  }
+  if (!doc.is_object()) {
     Engine::Log::Error("{}: expected a JSON object of parameter names to values; the fetch fails",
                        path);
     return false;

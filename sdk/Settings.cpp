@@ -2,9 +2,7 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +10,7 @@
 #include "engine/core/ClassWide.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 
 namespace Sdk {
@@ -127,20 +126,19 @@ Settings& Settings::Current() {
 }
 
 bool Settings::LoadDocument(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str(), path, error);
+  std::string text;
+  if (!Engine::JsonDocument::ReadFile(path, text, error)) return false;
+  return LoadText(text, path, error);
 }
 
 bool Settings::LoadText(std::string_view text, std::string_view origin, std::string& error) {
   error.clear();
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  Json doc;
+  if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
+    error = std::string(origin) + ": " + fault;
+    return false;
+  }
+  if (!doc.is_object()) {
     error = std::string(origin) + ": not a JSON object";
     return false;
   }

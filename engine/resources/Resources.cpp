@@ -1,8 +1,6 @@
 #include "engine/resources/Resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <type_traits>
 
@@ -12,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/resources/JsonDocument.h"
 
 namespace Engine {
 
@@ -130,12 +129,11 @@ const TextAsset* ResourceRegistry::LoadText(std::string_view path) {
       std::error_code error;
       // A folder of the same name is not the document.
       if (!std::filesystem::is_regular_file(file, error)) continue;
-      std::ifstream in(file, std::ios::binary);
-      if (!in.is_open()) {
-        Log::Error("Resources: could not open text asset '{}' at '{}'", path, file.string());
+      std::string text;
+      if (std::string fault; !JsonDocument::ReadFile(file.string(), text, fault)) {
+        Log::Error("Resources: text asset '{}': {}", path, fault);
         return nullptr;
       }
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       const auto [inserted, _] =
           texts_.insert_or_assign(std::string(path), TextAsset{std::string(path), std::move(text)});
       return &inserted->second;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/resources/JsonDocument.h"
 #include "game/data/CONFIG.h"
 
 namespace DataCore {
@@ -262,36 +263,13 @@ struct RecordReader {
   }
 };
 
-std::string SyntaxFault(const nlohmann::json::parse_error& e, std::string_view text) {
-  // nlohmann counts `byte` from 1 at the character it stopped on.
-  const std::size_t stop =
-      std::min(e.byte == 0 ? 0 : static_cast<std::size_t>(e.byte - 1), text.size());
-  std::size_t line = 1;
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < stop; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  }
-  const std::string what = e.what();
-  const std::size_t detail = what.find(": ", what.find("parse error"));
-  const std::string reason = detail == std::string::npos ? what : what.substr(detail + 2);
-  return fmt::format("line {}, column {}: {}", line, stop - lineStart + 1, reason);
-}
-
 }  // namespace
 
 bool LevelDocument::Load(std::string_view text, ConfigData& out, std::string& error) {
   out = {};
   error.clear();
   Json doc;
-  try {
-    doc = Json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    error = SyntaxFault(e, text);
-    return false;
-  }
+  if (!Engine::JsonDocument::Parse(text, doc, error)) return false;
 
   Faults faults;
   if (!doc.is_object()) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/resources/JsonDocument.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -126,9 +128,10 @@ template <typename Record, typename Read>
 bool ReadRecords(const std::string& text, std::string_view file, const char* member,
                  const char* noun, std::array<Record, 25>& out, std::string& error, Read read) {
   Faults faults(file);
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    faults.Add("document", "", "not a JSON object");
+  Json doc;
+  std::string fault;
+  if (!Engine::JsonDocument::Parse(text, doc, fault) || !doc.is_object()) {
+    faults.Add("document", "", fault.empty() ? "not a JSON object" : fault);
     error = faults.Text();
     return false;
   }

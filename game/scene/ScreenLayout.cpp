@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/resources/JsonDocument.h"
 
 namespace CoreUI {
 namespace {
@@ -94,8 +95,12 @@ void CheckRequired(const Json& section, std::string_view sectionName, const Name
 }  // namespace
 
 bool ScreenLayout::Parse(std::string_view text, ScreenLayout& out, std::string& error) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  Json doc;
+  if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
+    error = fault + "\n";
+    return false;
+  }
+  if (!doc.is_object()) {
     error = "not a JSON object\n";
     return false;
   }
@@ -181,15 +186,13 @@ bool ScreenLayout::Parse(std::string_view text, ScreenLayout& out, std::string& 
 
 bool ScreenLayout::Load(const std::string& assetsDir, ScreenLayout& out, std::string& error) {
   const std::string path = assetsDir + "/" + FILE;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read\n";
+  std::string text;
+  if (!Engine::JsonDocument::ReadFile(path, text, error)) {
+    error += "\n";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   std::string faults;
-  if (Parse(text.str(), out, faults)) return true;
+  if (Parse(text, out, faults)) return true;
   std::istringstream lines(faults);
   error.clear();
   for (std::string line; std::getline(lines, line);)

@@ -520,9 +520,9 @@ void ScreenTemplates::Register(Engine::ResourceRegistry& registry, const ScreenL
   for (const auto& [address, build] : builders) {
     registry.RegisterAddress(
         address,
-        [shared, build](Engine::World& world, Engine::Transform* parent) -> Engine::GameObject& {
-          return build(world, parent, *shared);
-        });
+        // Copied by an init-capture: clang 14 (the fuzzing build) cannot capture a binding.
+        [shared, build = build](Engine::World& world, Engine::Transform* parent)
+            -> Engine::GameObject& { return build(world, parent, *shared); });
   }
   RegisterPreviewModels(registry);
   // The win screen reads "rating_popup" and "rating_location" through it.

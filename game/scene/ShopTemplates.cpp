@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -532,9 +533,9 @@ GameObject& BuildUnlockScreen(World& world, Transform* parent, const ShopLayout&
 
 bool ParseShopLayout(std::string_view file, std::string_view text, ShopLayout& out,
                      std::string& error) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = file.empty() ? "not a JSON document" : std::string(file) + ": not a JSON document";
+  Json doc;
+  if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
+    error = (file.empty() ? "" : std::string(file) + ": ") + "not a JSON document: " + fault;
     return false;
   }
   ShopLayout layout;

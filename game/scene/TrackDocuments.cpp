@@ -1,13 +1,13 @@
 #include "game/scene/TrackDocuments.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+#include "engine/resources/JsonDocument.h"
 #include "game/data/LevelDocument.h"
 
 namespace GamePlay {
@@ -90,10 +90,8 @@ bool ReadName(const Json& object, const char* field, std::initializer_list<const
 }
 
 bool Parse(std::string_view text, Faults& faults, Json& out) {
-  try {
-    out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    faults.Add("syntax", e.what());
+  if (std::string fault; !Engine::JsonDocument::Parse(text, out, fault)) {
+    faults.Add("syntax", fault);
     return false;
   }
   if (!out.is_object()) {
@@ -212,12 +210,11 @@ bool TrackDocuments::ParseEnemyLevel(std::string_view file, std::string_view tex
 }
 
 bool TrackDocuments::ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return true;
+  std::string fault;
+  if (Engine::JsonDocument::ReadFile(path, text, fault)) return true;
+  // The callers name the document; the log keeps why (a file over the size limit, say).
+  Engine::Log::Error("{}", fault);
+  return false;
 }
 
 bool CheckTrackContent(const std::string& assetsDir, std::string& error) {

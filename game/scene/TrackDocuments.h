@@ -62,7 +62,8 @@ class TrackDocuments {
                         std::string& error);
   static bool ParseEnemyLevel(std::string_view file, std::string_view text, EnemyLevelDocument& out,
                               std::string& error);
-  /// Reads a whole file; false when it cannot be read.
+  /// Reads a whole file; false (and an error logged with the reason) when it cannot be read or
+  /// is over the document size limit.
   static bool ReadFile(const std::string& path, std::string& text);
 };
 

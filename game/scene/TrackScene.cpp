@@ -55,6 +55,8 @@ constexpr float RELOAD_SIGN_Z = -1.5f;
 constexpr float GUN_ROW_Z = -0.9f;
 /// The wall starts this far beyond the finish line.
 constexpr float WALL_Z = 2.0f;
+/// Digits an enemy-level file name may have (its number must fit an int).
+constexpr std::size_t MAX_LEVEL_DIGITS = 6;
 /// Blocks of a line stand at these x.
 constexpr std::array<float, 3> BLOCK_X = {-0.55f, 0.0f, 0.55f};
 /// Pools wait out of sight below the track.
@@ -521,12 +523,22 @@ bool TrackScene::RegisterTrackTemplates(Engine::ResourceRegistry& registry,
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
     const std::string stem = entry.path().stem().string();
     if (stem.empty() || stem.find_first_not_of("0123456789") != std::string::npos) continue;
-    const int number = std::stoi(stem);
     const std::string file =
         std::string(TrackDocuments::ENEMY_LEVELS_FOLDER) + "/" + entry.path().filename().string();
+    // Level numbers are small; a file named with more digits than an int holds is a mistake.
+    if (stem.size() > MAX_LEVEL_DIGITS) {
+      error += file + ": not a level number\n";
+      sound = false;
+      continue;
+    }
+    const int number = std::stoi(stem);
     EnemyLevelDocument doc;
-    if (!TrackDocuments::ReadFile(entry.path().string(), text) ||
-        !TrackDocuments::ParseEnemyLevel(file, text, doc, error)) {
+    if (!TrackDocuments::ReadFile(entry.path().string(), text)) {
+      error += file + ": cannot be read\n";
+      sound = false;
+      continue;
+    }
+    if (!TrackDocuments::ParseEnemyLevel(file, text, doc, error)) {
       sound = false;
       continue;
     }

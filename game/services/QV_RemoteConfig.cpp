@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "game/services/QV_Config.h"
 
@@ -77,8 +78,12 @@ bool QV_RemoteConfig::Parse(std::string_view file, std::string_view text, QV_Rem
                             std::string& error) {
   error.clear();
   const std::string origin(file);
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  Json doc;
+  if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
+    error = origin + ": " + fault;
+    return false;
+  }
+  if (!doc.is_object()) {
     error = origin + ": not a JSON object";
     return false;
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resources/Resources.h"
+#include "game/scene/TrackScene.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -99,6 +101,16 @@ TEST(TrackDocuments, CheckNamesAMissingOrBadEnemyLevel) {
   EXPECT_FALSE(GamePlay::CheckTrackContent(dir.string(), error));
   EXPECT_NE(error.find("EnemyLevels/12.json: cannot be read (levels.json names enemy level 12)"),
             std::string::npos)
+      << error;
+  EXPECT_NE(error.find("EnemyLevels/30.json: row 0: field health"), std::string::npos) << error;
+
+  // Registering the same folder names the bad files too, and a file named with a number no int
+  // holds is refused instead of ending the program.
+  std::ofstream(dir / "EnemyLevels" / "99999999999.json") << "{}";
+  Engine::ResourceRegistry registry(dir.string());
+  error.clear();
+  EXPECT_FALSE(GamePlay::TrackScene::RegisterTrackTemplates(registry, dir.string(), error));
+  EXPECT_NE(error.find("EnemyLevels/99999999999.json: not a level number"), std::string::npos)
       << error;
   EXPECT_NE(error.find("EnemyLevels/30.json: row 0: field health"), std::string::npos) << error;
 }

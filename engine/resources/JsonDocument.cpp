@@ -1,0 +1,235 @@
+#include "engine/resources/JsonDocument.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace Engine {
+namespace {
+
+using Json = nlohmann::json;
+
+// Reasons quote the token the parser stopped on; a long unterminated string would otherwise make
+// a message of megabytes.
+constexpr std::size_t MAX_REASON_BYTES = 160;
+
+struct Place {
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+
+// Line and column (both from 1, the column in bytes) of the byte at `offset`.
+Place PlaceOf(std::string_view text, std::size_t offset) {
+  Place place;
+  std::size_t lineStart = 0;
+  const std::size_t end = std::min(offset, text.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++place.line;
+      lineStart = i + 1;
+    }
+  }
+  place.column = end - lineStart + 1;
+  return place;
+}
+
+std::string At(std::string_view text, std::size_t offset, std::string_view reason) {
+  const Place place = PlaceOf(text, offset);
+  return fmt::format("line {}, column {}: {}", place.line, place.column, reason);
+}
+
+// Length of the well-formed UTF-8 sequence at `i`, or 0 when the bytes there are not one.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) -> unsigned {
+    return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0x100u;
+  };
+  const auto in = [](unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
+  const unsigned lead = byte(0);
+  if (lead < 0x80) return 1;
+  if (in(lead, 0xC2, 0xDF)) return in(byte(1), 0x80, 0xBF) ? 2 : 0;
+  if (in(lead, 0xE0, 0xEF)) {
+    // E0 would be overlong below A0; ED above 9F encodes a surrogate.
+    const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
+    return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
+  }
+  if (in(lead, 0xF0, 0xF4)) {
+    // F0 would be overlong below 90; F4 above 8F passes U+10FFFF.
+    const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
+    return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
+  }
+  return 0;
+}
+
+// One pass over the bytes before any value is built: UTF-8 throughout, and brackets outside
+// strings no deeper than the limit. The parser itself keeps no bound on nesting, and the values
+// it builds are copied and dumped recursively.
+bool CheckBytes(std::string_view text, std::string& error) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8Length(text, i);
+    if (length == 0) {
+      error =
+          At(text, i,
+             fmt::format("not UTF-8 text (byte 0x{:02X})", static_cast<unsigned char>(text[i])));
+      return false;
+    }
+    const char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > JsonDocument::MAX_DEPTH) {
+        error = At(text, i,
+                   fmt::format("arrays and objects nested deeper than {} levels",
+                               JsonDocument::MAX_DEPTH));
+        return false;
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The reason of a parser exception without its "[json.exception...] " tag and the "parse error
+// at line ..., column ...: " place (ours is counted in bytes), cut short. nlohmann already writes
+// the control bytes of the token it quotes as <U+XXXX>.
+std::string Reason(const std::string& what) {
+  std::string_view reason(what);
+  if (reason.starts_with("[json.exception.")) {
+    const std::size_t tag = reason.find("] ");
+    if (tag != std::string_view::npos) reason.remove_prefix(tag + 2);
+  }
+  if (reason.starts_with("parse error")) {
+    const std::size_t detail = reason.find(": ");
+    if (detail != std::string_view::npos) reason.remove_prefix(detail + 2);
+  }
+  if (reason.size() <= MAX_REASON_BYTES) return std::string(reason);
+  // The text is known to be UTF-8 here: the cut falls between whole characters.
+  std::size_t cut = MAX_REASON_BYTES;
+  while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0u) == 0x80u)
+    --cut;
+  return std::string(reason.substr(0, cut)) + "...";
+}
+
+// Builds the value as nlohmann's own reader does, and keeps where and why it stopped: the
+// library's out-of-range faults (a number too large for a double) otherwise carry no position.
+class Builder {
+ public:
+  explicit Builder(Json& out) : dom_(out, false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool value) { return dom_.boolean(value); }
+  bool number_integer(Json::number_integer_t value) { return dom_.number_integer(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return dom_.number_float(value, text);
+  }
+  bool string(Json::string_t& value) { return dom_.string(value); }
+  bool binary(Json::binary_t& value) { return dom_.binary(value); }
+  bool start_object(std::size_t size) { return dom_.start_object(size); }
+  bool key(Json::string_t& value) { return dom_.key(value); }
+  bool end_object() { return dom_.end_object(); }
+  bool start_array(std::size_t size) { return dom_.start_array(size); }
+  bool end_array() { return dom_.end_array(); }
+  template <typename Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+    failed_ = true;
+    position_ = position;
+    reason_ = Reason(ex.what());
+    return dom_.parse_error(position, token, ex);
+  }
+
+  [[nodiscard]] bool Failed() const noexcept { return failed_; }
+  [[nodiscard]] std::size_t Position() const noexcept { return position_; }
+  [[nodiscard]] const std::string& FaultReason() const noexcept { return reason_; }
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  bool failed_ = false;
+  std::size_t position_ = 0;
+  std::string reason_;
+};
+
+std::string TooLarge(std::uintmax_t bytes) {
+  return fmt::format("{} bytes, larger than the limit of {} bytes", bytes, JsonDocument::MAX_BYTES);
+}
+
+}  // namespace
+
+bool JsonDocument::Parse(std::string_view text, Json& out, std::string& error) {
+  out = nullptr;
+  error.clear();
+  if (text.size() > MAX_BYTES) {
+    error = TooLarge(text.size());
+    return false;
+  }
+  if (text.empty()) {
+    error = At(text, 0, "empty document");
+    return false;
+  }
+  if (!CheckBytes(text, error)) return false;
+  Json value;
+  Builder builder(value);
+  const bool parsed = Json::sax_parse(text, &builder);
+  if (!parsed || builder.Failed()) {
+    // nlohmann counts the position from 1 at the byte it stopped on.
+    const std::size_t stop = builder.Position() == 0 ? 0 : builder.Position() - 1;
+    error = At(text, stop, builder.Failed() ? builder.FaultReason() : "not a JSON document");
+    return false;
+  }
+  out = std::move(value);
+  return true;
+}
+
+bool JsonDocument::ReadFile(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
+  error.clear();
+  std::error_code code;
+  const std::uintmax_t size = std::filesystem::file_size(path, code);
+  if (!code && size > MAX_BYTES) {
+    error = path + ": " + TooLarge(size);
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  // Read in pieces up to one byte past the limit, so that a file that grew since its size was
+  // taken (or a pipe, which has none) is refused rather than read without end.
+  std::array<char, 64 * 1024> piece{};
+  while (in && text.size() <= MAX_BYTES) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    text.clear();
+    error = path + ": cannot be read";
+    return false;
+  }
+  if (text.size() > MAX_BYTES) {
+    text.clear();
+    error = path + ": larger than the limit of " + std::to_string(MAX_BYTES) + " bytes";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Engine

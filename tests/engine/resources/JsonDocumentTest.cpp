@@ -1,0 +1,146 @@
+#include "engine/resources/JsonDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/HeadlessWorld.h"
+
+using Engine::JsonDocument;
+
+namespace {
+
+struct Outcome {
+  bool accepted = false;
+  std::string error;
+  nlohmann::json value;
+};
+
+Outcome Read(const std::string& text) {
+  Outcome o;
+  o.accepted = JsonDocument::Parse(text, o.value, o.error);
+  return o;
+}
+
+std::string Nested(int depth, const std::string& inner = "1") {
+  return std::string(static_cast<std::size_t>(depth), '[') + inner +
+         std::string(static_cast<std::size_t>(depth), ']');
+}
+
+}  // namespace
+
+TEST(JsonDocument, NestingStopsAtTheLimitWithItsPlace) {
+  const Outcome deepest = Read(Nested(JsonDocument::MAX_DEPTH));
+  EXPECT_TRUE(deepest.accepted) << deepest.error;
+
+  const Outcome over = Read("{\"a\":\n" + Nested(JsonDocument::MAX_DEPTH) + "}");
+  EXPECT_FALSE(over.accepted);
+  // The object is level 1, so the 64th bracket on line 2 is the one too many.
+  EXPECT_EQ(over.error, "line 2, column 64: arrays and objects nested deeper than 64 levels");
+  EXPECT_TRUE(over.value.is_null());
+
+  // Far past any stack: refused by the scan before a value is built.
+  const Outcome huge = Read(Nested(100000));
+  EXPECT_FALSE(huge.accepted);
+  EXPECT_EQ(huge.error.rfind("line 1, column 65: ", 0), 0u) << huge.error;
+  const Outcome unclosed = Read(std::string(100000, '{'));
+  EXPECT_FALSE(unclosed.accepted);
+
+  // Brackets inside strings, escaped quotes included, are text.
+  const Outcome quoted = Read(R"({"a\"[[": ")" + std::string(200, '[') + R"(\\"})");
+  EXPECT_TRUE(quoted.accepted) << quoted.error;
+}
+
+TEST(JsonDocument, SizeLimitNamesTheSize) {
+  std::string big = "\"" + std::string(JsonDocument::MAX_BYTES - 2, 'a') + "\"";
+  EXPECT_TRUE(Read(big).accepted);
+  big.insert(1, "a");
+  const Outcome over = Read(big);
+  EXPECT_FALSE(over.accepted);
+  EXPECT_EQ(over.error, "4194305 bytes, larger than the limit of 4194304 bytes");
+
+  const std::string dir = TestSupport::ScratchDir("json_document_size");
+  const std::string path = dir + "/big.json";
+  std::ofstream(path, std::ios::binary) << big;
+  std::string text = "left over";
+  std::string error;
+  EXPECT_FALSE(JsonDocument::ReadFile(path, text, error));
+  EXPECT_EQ(error, path + ": 4194305 bytes, larger than the limit of 4194304 bytes");
+  EXPECT_TRUE(text.empty());
+}
+
+TEST(JsonDocument, ReadFileReadsWholeFilesAndNamesTheMissingOne) {
+  const std::string dir = TestSupport::ScratchDir("json_document_read");
+  // Larger than one read piece, with a NUL inside.
+  std::string content(200000, 'x');
+  content[100] = '\0';
+  std::ofstream(dir + "/doc.json", std::ios::binary) << content;
+  std::ofstream(dir + "/empty.json", std::ios::binary).flush();
+  std::string text;
+  std::string error;
+  ASSERT_TRUE(JsonDocument::ReadFile(dir + "/doc.json", text, error)) << error;
+  EXPECT_EQ(text, content);
+  ASSERT_TRUE(JsonDocument::ReadFile(dir + "/empty.json", text, error)) << error;
+  EXPECT_TRUE(text.empty());
+  EXPECT_FALSE(JsonDocument::ReadFile(dir + "/none.json", text, error));
+  EXPECT_EQ(error, dir + "/none.json: cannot be read");
+}
+
+TEST(JsonDocument, FaultsGiveLineAndColumn) {
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"", "line 1, column 1: empty document"},
+      {"  \n ",
+       "line 2, column 2: syntax error while parsing value - unexpected end of input; "
+       "expected '[', '{', or a literal"},
+      {"{\"level\": {\n  \"1\": [1, 2",
+       "line 2, column 13: syntax error while parsing array - "
+       "unexpected end of input; expected ']'"},
+      {"{} {}",
+       "line 1, column 4: syntax error while parsing value - unexpected '{'; expected "
+       "end of input"},
+      // Too large for a double: nlohmann throws a range error the old readers never caught.
+      {"{\"a\": [1e999]}", "line 1, column 12: number overflow parsing '1e999'"},
+      // The control byte the parser quotes is written out.
+      {"[\"a\x01\"]",
+       "line 1, column 4: syntax error while parsing value - invalid string: "
+       "control character U+0001 (SOH) must be escaped to \\u0001; last read: "
+       "'\"a<U+0001>'"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Read(c.text);
+    EXPECT_FALSE(o.accepted) << c.text;
+    EXPECT_EQ(o.error, c.error) << c.text;
+  }
+  // A long unterminated string is quoted only in part.
+  const Outcome longString = Read("[\"" + std::string(100000, 'z'));
+  EXPECT_FALSE(longString.accepted);
+  EXPECT_LT(longString.error.size(), 300u) << longString.error;
+}
+
+TEST(JsonDocument, RefusesBytesThatAreNotUtf8) {
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"[\"\x80\"]", "line 1, column 3: not UTF-8 text (byte 0x80)"},
+      {"{\"a\":\n \"\xC0\xAF\"}", "line 2, column 3: not UTF-8 text (byte 0xC0)"},  // overlong
+      {"[\"\xED\xA0\x80\"]", "line 1, column 3: not UTF-8 text (byte 0xED)"},       // surrogate
+      {"[\"\xF4\x90\x80\x80\"]", "line 1, column 3: not UTF-8 text (byte 0xF4)"},   // > U+10FFFF
+      {"[\"\xE2\x82\"]", "line 1, column 3: not UTF-8 text (byte 0xE2)"},           // cut sequence
+      {"[1]\xFF", "line 1, column 4: not UTF-8 text (byte 0xFF)"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Read(c.text);
+    EXPECT_FALSE(o.accepted);
+    EXPECT_EQ(o.error, c.error);
+  }
+  // Two-, three- and four-byte characters, and the byte-order mark nlohmann skips.
+  const Outcome good = Read("\xEF\xBB\xBF{\"caption\": \"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xAB\"}");
+  ASSERT_TRUE(good.accepted) << good.error;
+  EXPECT_EQ(good.value["caption"], "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xAB");
+}
