@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The long-session soak of the autopilot, in two runs from fresh data folders:
-#  1. under AddressSanitizer and LeakSanitizer (a Debug build with TALVRIX_SANITIZE) it plays
+#  1. under AddressSanitizer and LeakSanitizer (an optimised build with TALVRIX_SANITIZE) it plays
 #     LEVELS levels and must exit 0 with no sanitizer report;
 #  2. in a normal build it plays LEVELS + 1 levels, and the resident memory sampled when the
 #     20th and the LEVELS-th level lines are printed must differ by at most 1 MB (1024 kB).
@@ -48,7 +48,8 @@ trap 'rm -rf "$scratch"' EXIT
 status=0
 
 if [ "$only" != rss ]; then
-  build_talvrix "$asan_build" -DTALVRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  # Optimised with debug lines: a sanitizer build at -O0 plays a level in some 20 s.
+  build_talvrix "$asan_build" -DTALVRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
   out="$scratch/asan.out"
   err="$scratch/asan.err"
   mkdir -p "$scratch/asan-data"
