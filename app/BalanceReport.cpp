@@ -264,11 +264,7 @@ bool BalanceReport::PlayContinuing(const Options& options, const std::string& wo
                                    std::vector<Row>& rows, std::ostream& err) {
   Options o = options;
   o.dataDir = workDir;
-  Engine::WorldOptions wo;
-  wo.prefsPath = (std::filesystem::path(workDir) / "prefs.db").string();
-  wo.seed = o.seed;
-  wo.assetsDir = o.assetsDir;
-  Engine::World world(std::move(wo));
+  Engine::World world(WorldOptionsFor(o));
   Engine::CodeSprites::Register(world.Resources());
   ApplyServiceOptions(o, world);
   // Without a connection the no-connection popup stops game time and no run would end.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -64,11 +63,7 @@ bool PlayLevel(const Options& o, int level, Autopilot::LevelResult& result, std:
     return false;
   };
   if (level < 1) return fail(fmt::format("level {} is not a level number", level));
-  Engine::WorldOptions wo;
-  wo.prefsPath = (std::filesystem::path(o.dataDir) / "prefs.db").string();
-  wo.seed = o.seed;
-  wo.assetsDir = o.assetsDir;
-  Engine::World world(std::move(wo));
+  Engine::World world(WorldOptionsFor(o));
   Engine::CodeSprites::Register(world.Resources());
   ApplyServiceOptions(o, world);
   // Without a connection the no-connection popup stops game time and the run never ends.

@@ -116,11 +116,7 @@ int Run(const Options& o) {
     return sceneStatus != 0 ? sceneStatus : (autopilotFailed ? 1 : 0);
   }
 
-  Engine::WorldOptions wo;
-  wo.prefsPath = PrefsPath(o);
-  wo.seed = o.seed;
-  wo.assetsDir = o.assetsDir;
-  Engine::World world(std::move(wo));
+  Engine::World world(WorldOptionsFor(o));
   Engine::CodeSprites::Register(world.Resources());
   build(world);
   if (sceneStatus != 0) return sceneStatus;

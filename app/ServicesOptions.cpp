@@ -14,6 +14,14 @@
 
 namespace App {
 
+Engine::WorldOptions WorldOptionsFor(const Options& options) {
+  Engine::WorldOptions wo;
+  wo.prefsPath = (std::filesystem::path(options.dataDir) / "prefs.db").string();
+  wo.seed = options.seed;
+  wo.assetsDir = options.assetsDir;
+  return wo;
+}
+
 void ApplyServiceOptions(const Options& options, Engine::World& world) {
   // The first read in a World overlays the World's own <assets>/sdk/settings.json.
   Sdk::Settings& settings = Sdk::Settings::Current();

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace Engine {
-class World;
-}  // namespace Engine
+#include "engine/core/World.h"
 
 namespace App {
 
@@ -13,5 +11,9 @@ struct Options;
 /// `<assets>/sdk/settings.json` of the chosen content folder, the rewarded-video behaviour of
 /// `--ads`, and `--offline` (no reachability, videos that never load, fetches that fail).
 void ApplyServiceOptions(const Options& options, Engine::World& world);
+
+/// The World the options ask for: progress in `<data-dir>/prefs.db`, the seed of every draw and
+/// the content folder; the clock is left to the caller (a fixed 1/60 s one by default).
+Engine::WorldOptions WorldOptionsFor(const Options& options);
 
 }  // namespace App

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/ServicesOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/gl/CodeSprites.h"
@@ -133,15 +134,12 @@ int RunLoop(const Options& o, const std::function<void(Engine::World&)>& buildSc
   }
   renderer.SetDrawableSize(platform.DrawableSize());
 
-  Engine::WorldOptions wo;
+  Engine::WorldOptions wo = WorldOptionsFor(o);
   if (mode == Mode::Play) {
     wo.clock = std::make_unique<Engine::RealClock>();
   } else {
     wo.clock = std::make_unique<Engine::FixedClock>(1.0 / 60.0);
   }
-  wo.prefsPath = (std::filesystem::path(o.dataDir) / "prefs.db").string();
-  wo.seed = o.seed;
-  wo.assetsDir = o.assetsDir;
   Engine::World world(std::move(wo));
   world.Input().SetScreenSize(glm::vec2(platform.DrawableSize()));
   Engine::CodeSprites::Register(world.Resources());
