@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DamagedFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -164,23 +165,14 @@ LogCheck CheckFile(int fd, off_t size) {
   return check;
 }
 
-std::string TimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local = {};
-  localtime_r(&now, &local);
-  std::array<char, 32> text = {};
-  const std::size_t size = std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
-  return std::string(text.data(), size);
-}
-
 // Renames a damaged file to `<path>.damaged-<stamp>[-n]`, the naming of the preferences store;
 // answers the new name, or empty with `error` set.
 std::string MoveAside(const std::string& path, std::string& error) {
-  const std::string base = path + ".damaged-" + TimeStamp();
-  std::string target = base;
+  const std::string target = Engine::DamagedFileName(path, [](const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::exists(name, ec);
+  });
   std::error_code ec;
-  for (int counter = 2; std::filesystem::exists(target, ec); ++counter)
-    target = fmt::format("{}-{}", base, counter);
   std::filesystem::rename(path, target, ec);
   if (ec) {
     error = ec.message();

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/DamagedFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -96,15 +97,6 @@ bool IsTransient(int rc) {
          primary == SQLITE_NOMEM;
 }
 
-std::string TimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local = {};
-  localtime_r(&now, &local);
-  std::array<char, 32> text = {};
-  const std::size_t size = std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
-  return std::string(text.data(), size);
-}
-
 bool AnyExists(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return true;
@@ -117,10 +109,7 @@ bool AnyExists(const std::string& path) {
 // Renames a damaged database and its companions to `<path>.damaged-<stamp>[-n]`; answers the
 // new name, or empty with `error` set.
 std::string MoveAside(const std::string& path, std::string& error) {
-  const std::string base = path + ".damaged-" + TimeStamp();
-  std::string target = base;
-  for (int counter = 2; AnyExists(target); ++counter)
-    target = fmt::format("{}-{}", base, counter);
+  const std::string target = DamagedFileName(path, AnyExists);
   std::error_code ec;
   std::filesystem::rename(path, target, ec);
   if (ec) {
