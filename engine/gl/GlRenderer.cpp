@@ -32,8 +32,8 @@ constexpr float PI = 3.14159265358979f;
 constexpr float MODE_TEXTURE = 0.0f;
 constexpr float MODE_TEXT = 1.0f;
 /// A world label's letters, as a share of the view's height, where it starts and ends fading.
-constexpr float LABEL_FADE_FROM = 0.09f;
-constexpr float LABEL_FADE_TO = 0.14f;
+constexpr float LABEL_FADE_FROM = 0.08f;
+constexpr float LABEL_FADE_TO = 0.12f;
 /// How far a UI text's rim reaches out of the letters, in the glyph field's units.
 constexpr float UI_OUTLINE_FIELD = 0.12f;
 constexpr float MODE_RADIAL = 2.0f;
