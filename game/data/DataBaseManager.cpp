@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
@@ -66,6 +68,14 @@ std::vector<std::string_view> SplitSequence(std::string_view s) {
   }
 }
 
+// A damaged saved value is read as its default on every read (the chosen gun is read on every
+// shot), but told once per World and value.
+Engine::ClassWide<std::set<std::string>> g_warnedSaves;
+
+bool FirstWarning(std::string_view key, int value) {
+  return g_warnedSaves.Get().insert(fmt::format("{}={}", key, value)).second;
+}
+
 }  // namespace
 
 void DataBaseManager::Awake() {
@@ -102,7 +112,12 @@ int DataBaseManager::GetAmountFixedLevel() const {
 }
 
 int DataBaseManager::GetCurrentLevel() const {
-  return Engine::Prefs::GetInt(CONFIG::KEY_CURRENT_LEVEL, 1);
+  const int level = Engine::Prefs::GetInt(CONFIG::KEY_CURRENT_LEVEL, 1);
+  if (level >= 1) return level;
+  if (FirstWarning(CONFIG::KEY_CURRENT_LEVEL, level))
+    Engine::Log::Warning("DataBaseManager: saved level {} is not a level number; playing level 1",
+                         level);
+  return 1;
 }
 
 void DataBaseManager::SetCurrentLevel(int level) {
@@ -210,7 +225,16 @@ void DataBaseManager::SetUnlockedGunValue(int type, int index, int value) {
 }
 
 int DataBaseManager::GetIndexOfChoosedGun(int type) const {
-  return Engine::Prefs::GetInt(ChoosedKey(type).View(), 1);
+  const Key key = ChoosedKey(type);
+  const int index = Engine::Prefs::GetInt(key.View(), 1);
+  // Gun 1 is owned from the first start; anything else must name an owned gun of the table.
+  if (index == 1) return 1;
+  const bool known = index >= 1 && index <= CONFIG::AMOUNT_GUNS;
+  if (known && GetUnlockedGunValue(type, index) == 1) return index;
+  if (FirstWarning(key.View(), index))
+    Engine::Log::Warning("DataBaseManager: saved {} {} is {}; using gun 1", key.View(), index,
+                         known ? "a gun not unlocked" : "not a gun number 1 to 5");
+  return 1;
 }
 void DataBaseManager::SetIndexOfChoosedGun(int type, int index) {
   Engine::Prefs::SetInt(ChoosedKey(type).View(), index);

@@ -40,6 +40,7 @@ class DataBaseManager : public Singleton<DataBaseManager> {
   /// record 1 (or an empty record when there is none).
   [[nodiscard]] const FixedLevelData& GetFixedLevelData(int level) const;
   [[nodiscard]] int GetAmountFixedLevel() const;
+  /// The saved level, 1 and up; a saved value below 1 reads as 1 (warned once).
   [[nodiscard]] int GetCurrentLevel() const;
   void SetCurrentLevel(int level);
   /// Saves the numbers joined by "_" as the level sequence (an empty list saves "").
@@ -71,7 +72,8 @@ class DataBaseManager : public Singleton<DataBaseManager> {
   /// 1 when the gun is owned.
   [[nodiscard]] int GetUnlockedGunValue(int type, int index) const;
   void SetUnlockedGunValue(int type, int index, int value);
-  /// The equipped gun number of the type, 1 to 5.
+  /// The equipped gun number of the type, 1 to 5. A saved number outside 1 to 5, or naming a gun
+  /// not unlocked, reads as gun 1 (warned once per World and value).
   [[nodiscard]] int GetIndexOfChoosedGun(int type) const;
   void SetIndexOfChoosedGun(int type, int index);
   /// 1 once the rating popup has been shown.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -62,6 +63,15 @@ class Extensions {
   /// From min to max by GetDifficultyPercent(timer, secondsToMaxDifficulty).
   static float ValueIncreaseOverTime(float min, float max, float timer,
                                      float secondsToMaxDifficulty);
+
+  /// a + b, held at the int limits instead of wrapping: money and level numbers read from a save
+  /// may already sit near the top.
+  [[nodiscard]] static constexpr int SaturatingAdd(int a, int b) noexcept {
+    const long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+  }
 
   /// Strict decimal parse (surrounding spaces and one sign allowed); throws
   /// std::invalid_argument for other text and std::out_of_range beyond 32 bits.

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/resources/JsonDocument.h"
 #include "game/data/CONFIG.h"
 
@@ -17,11 +18,6 @@ namespace DataCore {
 namespace {
 
 using Json = nlohmann::json;
-
-// Line values of `indexs` a designer writes: 1 is a loose-bullet line, 0 and 2 sign-board lines.
-constexpr int MAX_LINE_KIND = 2;
-// Lanes of `posRoad`: 0 left, 1 centre, 2 right.
-constexpr int MAX_LANE = 2;
 
 class Faults {
  public:
@@ -188,7 +184,11 @@ struct RecordReader {
       } else if (const auto* l = FindMember(LIST_MEMBERS, member)) {
         List(value, member, data.*(l->field));
       } else {
-        faults.Add("level {}, member {}: not a member of a level record", number, member);
+        // The track never reads it; a misspelt member that matters shows up as a list too short.
+        Engine::Log::Warning(
+            "level document: level {}, member {}: not a member of a level "
+            "record; ignored",
+            number, member);
       }
     }
   }
@@ -200,11 +200,10 @@ struct RecordReader {
     InRange("lineBoard", d.lineBoard, 0, LevelDocument::MAX_COUNTER, "the count");
     InRange("totalRoad", d.totalRoad, 0, LevelDocument::MAX_COUNTER, "the count");
     InRange("totalBoard", d.totalBoard, 0, LevelDocument::MAX_COUNTER, "the count");
-    EntriesInRange("indexs", d.indexs, 0, MAX_LINE_KIND,
-                   "a line kind (1 loose bullets, 0 or 2 boards)");
+    // Every value of `indexs` is a line kind (1 loose bullets, any other a sign-board line) and
+    // every value of `posRoad` a lane (0 left, 1 centre, any other right): neither has a range.
     EntriesInRange("ammoRoad", d.ammoRoad, 1, LevelDocument::MAX_GROUP_SIZE,
                    "a group's bullet count");
-    EntriesInRange("posRoad", d.posRoad, 0, MAX_LANE, "a lane (0 left, 1 centre, 2 right)");
     EntriesInRange("boardLeft", d.boardLeft, 0, LevelDocument::MAX_BOARD_BULLETS,
                    "a board's bullet count");
     EntriesInRange("boardRight", d.boardRight, 0, LevelDocument::MAX_BOARD_BULLETS,
@@ -286,7 +285,9 @@ bool LevelDocument::Load(std::string_view text, ConfigData& out, std::string& er
     return false;
   }
   for (const auto& [member, value] : doc.items()) {
-    if (member != "level") faults.Add("member {}: not a member of the level document", member);
+    if (member != "level")
+      Engine::Log::Warning("level document: member {}: not a member of the level document; ignored",
+                           member);
   }
   for (const auto& [key, value] : levels->items()) {
     if (!LevelNumberOfKey(key)) {

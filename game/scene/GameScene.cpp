@@ -9,6 +9,7 @@
 #include "game/scene/RunScene.h"
 #include "game/scene/ScreenTemplates.h"
 #include "game/scene/ShopTemplates.h"
+#include "game/scene/StartupDocuments.h"
 #include "game/scene/TrackScene.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/MediationManager.h"
@@ -21,14 +22,13 @@
 
 bool GameScene::Build(Engine::World& world, GameScene& out, std::string& error, bool showFps) {
   Engine::ResourceRegistry& registry = world.Resources();
-  if (!GamePlay::TrackScene::RegisterTrackTemplates(registry, registry.AssetsDir(), error)) {
+  // The content check reads the same list: what it passes starts, what it refuses does not.
+  error.clear();
+  if (!StartupDocuments::ReadAll(registry, error)) {
+    if (!error.empty() && error.back() == '\n') error.pop_back();
     return false;
   }
-  if (!RunScene::RegisterRunTemplates(registry, error)) return false;
   CoreSound::SoundLibrary::RegisterSounds(registry);
-  if (!CoreUI::ScreenTemplates::Register(registry, error)) return false;
-  CoreUI::RegisterShopTemplates(registry);
-  if (!QuorvaneSDK::QV_RemoteConfig::Register(registry, error)) return false;
 
   // The saved progress and the level document come first: everything below reads them.
   if (DataCore::DataBaseManager::Instance() == nullptr || world.QuitRequested()) {

@@ -1,7 +1,6 @@
 #include "game/scene/TrackDocuments.h"
 
 #include <filesystem>
-#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -189,7 +188,9 @@ bool TrackDocuments::ParseEnemyLevel(std::string_view file, std::string_view tex
           int type = 0;
           ReadName(row, "type", {"Damage", "FireRate"}, where, faults, type);
           data.boardType = static_cast<BoardType>(type);
-          ReadInt(row, "value", -MAX_BOARD_VALUE, MAX_BOARD_VALUE, where, faults, data.value);
+          const int lowest =
+              data.boardType == BoardType::FireRate ? MIN_FIRE_RATE_VALUE : -MAX_BOARD_VALUE;
+          ReadInt(row, "value", lowest, MAX_BOARD_VALUE, where, faults, data.value);
           break;
         }
         case EnemyRowData::Kind::Apache:
@@ -217,42 +218,42 @@ bool TrackDocuments::ReadFile(const std::string& path, std::string& text) {
   return false;
 }
 
-bool CheckTrackContent(const std::string& assetsDir, std::string& error) {
+bool TrackDocuments::ReadEnemyLevels(const std::string& assetsDir,
+                                     std::map<int, EnemyLevelDocument>& out, std::string& error) {
   namespace fs = std::filesystem;
+  out.clear();
   bool sound = true;
-  const fs::path root(assetsDir);
+  const std::string folderName(ENEMY_LEVELS_FOLDER);
+  const fs::path folder = fs::path(assetsDir) / folderName;
+  std::error_code ec;
   std::string text;
-
-  const std::string wallFile(TrackDocuments::WALL_FILE);
-  if (!TrackDocuments::ReadFile((root / wallFile).string(), text)) {
-    error += wallFile + ": cannot be read\n";
-    sound = false;
-  } else {
-    WallDocument wall;
-    sound = TrackDocuments::ParseWall(wallFile, text, wall, error) && sound;
-  }
-
-  // Every enemy level the level document names must have a sound document.
-  std::set<int> named;
-  std::string levelsText;
-  std::string levelsError;
-  DataCore::ConfigData config;
-  if (TrackDocuments::ReadFile((root / "levels.json").string(), levelsText) &&
-      DataCore::LevelDocument::Load(levelsText, config, levelsError)) {
-    for (const auto& [key, record] : config.level)
-      named.insert(record.level);
-  }
-  const std::string folder(TrackDocuments::ENEMY_LEVELS_FOLDER);
-  for (const int n : named) {
-    const std::string file = folder + "/" + std::to_string(n) + ".json";
-    if (!TrackDocuments::ReadFile((root / file).string(), text)) {
-      error +=
-          file + ": cannot be read (levels.json names enemy level " + std::to_string(n) + ")\n";
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    const std::string stem = entry.path().stem().string();
+    if (stem.empty() || stem.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string file = folderName + "/" + entry.path().filename().string();
+    // "03.json" would be taken for level 3 beside "3.json": only the plain number names a level.
+    if (stem[0] == '0' || stem.size() > 3) {
+      error += fmt::format("{}: not a level number (enemy levels are named 1.json to {}.json)\n",
+                           file, DataCore::LevelDocument::MAX_ENEMY_LEVEL);
       sound = false;
       continue;
     }
-    EnemyLevelDocument level;
-    sound = TrackDocuments::ParseEnemyLevel(file, text, level, error) && sound;
+    if (!ReadFile(entry.path().string(), text)) {
+      error += file + ": cannot be read\n";
+      sound = false;
+      continue;
+    }
+    EnemyLevelDocument doc;
+    if (!ParseEnemyLevel(file, text, doc, error)) {
+      sound = false;
+      continue;
+    }
+    out.emplace(std::stoi(stem), std::move(doc));
+  }
+  if (ec) {
+    error += folderName + ": cannot be read\n";
+    sound = false;
   }
   return sound;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +56,6 @@ constexpr float RELOAD_SIGN_Z = -1.5f;
 constexpr float GUN_ROW_Z = -0.9f;
 /// The wall starts this far beyond the finish line.
 constexpr float WALL_Z = 2.0f;
-/// Digits an enemy-level file name may have (its number must fit an int).
-constexpr std::size_t MAX_LEVEL_DIGITS = 6;
 /// Blocks of a line stand at these x.
 constexpr std::array<float, 3> BLOCK_X = {-0.55f, 0.0f, 0.55f};
 /// Pools wait out of sight below the track.
@@ -517,40 +516,15 @@ bool TrackScene::RegisterTrackTemplates(Engine::ResourceRegistry& registry,
     sound = false;
   }
 
-  const fs::path folder = root / TrackDocuments::ENEMY_LEVELS_FOLDER;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-    const std::string stem = entry.path().stem().string();
-    if (stem.empty() || stem.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string file =
-        std::string(TrackDocuments::ENEMY_LEVELS_FOLDER) + "/" + entry.path().filename().string();
-    // Level numbers are small; a file named with more digits than an int holds is a mistake.
-    if (stem.size() > MAX_LEVEL_DIGITS) {
-      error += file + ": not a level number\n";
-      sound = false;
-      continue;
-    }
-    const int number = std::stoi(stem);
-    EnemyLevelDocument doc;
-    if (!TrackDocuments::ReadFile(entry.path().string(), text)) {
-      error += file + ": cannot be read\n";
-      sound = false;
-      continue;
-    }
-    if (!TrackDocuments::ParseEnemyLevel(file, text, doc, error)) {
-      sound = false;
-      continue;
-    }
+  std::map<int, EnemyLevelDocument> levels;
+  sound = TrackDocuments::ReadEnemyLevels(assetsDir, levels, error) && sound;
+  for (auto& [number, doc] : levels) {
     auto shared = std::make_shared<const EnemyLevelDocument>(std::move(doc));
-    registry.RegisterTemplate("EnemyLevels/" + std::to_string(number),
-                              [number, shared](World& world, Transform* parent) -> GameObject& {
-                                return BuildEnemyLevel(world, parent, number, *shared);
-                              });
-  }
-  if (ec) {
-    error += std::string(TrackDocuments::ENEMY_LEVELS_FOLDER) + ": cannot be read\n";
-    sound = false;
+    registry.RegisterTemplate(
+        "EnemyLevels/" + std::to_string(number),
+        [number = number, shared](World& world, Transform* parent) -> GameObject& {
+          return BuildEnemyLevel(world, parent, number, *shared);
+        });
   }
   return sound;
 }

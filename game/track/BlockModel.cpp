@@ -5,6 +5,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/tween/Tweens.h"
+#include "game/data/Extensions.h"
 #include "game/run/FlyingBullet.h"
 #include "game/services/SDKManager.h"
 #include "game/track/TrackLinks.h"
@@ -93,8 +94,9 @@ void BlockModel::Defeated() {
 
   DataCore::DataBaseManager& data = TrackLinks::Data();
   const int old = data.GetMoney();
-  data.SetMoney(old + myMoney);
-  TrackLinks::CountMoney(old, old + myMoney);
+  const int now = Extensions::SaturatingAdd(old, myMoney);
+  data.SetMoney(now);
+  TrackLinks::CountMoney(old, now);
 
   TrackLinks::Vibrate();
   if (moneySmokeVFX) moneySmokeVFX->Play(nullptr, false, false, false);

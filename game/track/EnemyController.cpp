@@ -5,6 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "game/data/Extensions.h"
 #include "game/track/EnemyBodyModel.h"
 #include "game/track/EnemyMoneyModel.h"
 #include "game/track/TrackLinks.h"
@@ -69,8 +70,9 @@ void EnemyController::Disappear() {
 
   DataCore::DataBaseManager& data = TrackLinks::Data();
   const int old = data.GetMoney();
-  data.SetMoney(old + myMoney);
-  TrackLinks::CountMoney(old, old + myMoney);
+  const int now = Extensions::SaturatingAdd(old, myMoney);
+  data.SetMoney(now);
+  TrackLinks::CountMoney(old, now);
 }
 
 void EnemyController::PlayHitVfx() {

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/data/DataBaseManager.h"
+#include "game/data/Extensions.h"
 #include "game/run/HandController.h"
 #include "game/services/MediationManager.h"
 #include "game/services/SDKManager.h"
@@ -121,7 +122,8 @@ void HomeScreen::OnClickReloadButton() {
   if (DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance()) data->SetMoney(left);
   ReloadBullet();
   if (moneyUI) moneyUI->StartChangingMoney(1.0f, m, left);
-  reloadCost *= 2;
+  // Held at the int limit: a price that wrapped negative would let every later reload through.
+  reloadCost = Extensions::SaturatingAdd(reloadCost, reloadCost);
   if (reloadCostTxt) reloadCostTxt->SetText(std::to_string(reloadCost));
   SetBadges(left);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/tween/Tweens.h"
 #include "game/data/DataBaseManager.h"
+#include "game/data/Extensions.h"
 #include "game/run/HandController.h"
 #include "game/services/MediationManager.h"
 #include "game/services/QV_Config.h"
@@ -49,7 +50,7 @@ void WinScreen::Show(int bullet) {
   DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
   const int level = data ? data->GetCurrentLevel() : 1;
   if (data) {
-    data->SetCurrentLevel(level + 1);
+    data->SetCurrentLevel(Extensions::SaturatingAdd(level, 1));
     data->CutDataLevelValue();
   }
   if (HandController* hand = HandController::instance->Get()) hand->ClearMap();
@@ -102,10 +103,11 @@ void WinScreen::OnClickAdsButton() {
 void WinScreen::OnRewardCoin(int amount) {
   DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance();
   const int c = data ? data->GetMoney() : 0;
-  if (data) data->SetMoney(c + amount);
+  const int total = Extensions::SaturatingAdd(c, amount);
+  if (data) data->SetMoney(total);
   if (!rewardEffect || !moneyEffectTrans) return;
   rewardEffect->StartEffect(
-      c, c + amount, rewardEffect->GetTransform(), *moneyEffectTrans, COIN_ITEMS,
+      c, total, rewardEffect->GetTransform(), *moneyEffectTrans, COIN_ITEMS,
       [money = moneyUI](float time, int currentValue, int endValue) {
         if (MoneyUIController* label = money.Get())
           label->StartChangingMoney(time, currentValue, endValue);

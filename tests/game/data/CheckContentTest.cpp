@@ -23,10 +23,10 @@ TEST(CheckContent, EditedCopyWithFaultsFailsAndNamesThem) {
     std::ostringstream text;
     text << shipped.rdbuf();
     std::string doc = text.str();
-    // The designer's edit: level 3 loses its template number and a list goes negative.
+    // The designer's edit: level 3 loses its template number and a group goes empty.
     const std::size_t record = doc.find("\"3\": {");
     doc.replace(doc.find("\"level\": 3,", record), 11, "\"level\": 0,");
-    doc.replace(doc.find("\"posRoad\": [", record), 12, "\"posRoad\": [-1, ");
+    doc.replace(doc.find("\"ammoRoad\": [", record), 13, "\"ammoRoad\": [0, ");
     std::ofstream(dir + "/levels.json") << doc;
   }
   std::ostringstream out;
@@ -36,7 +36,7 @@ TEST(CheckContent, EditedCopyWithFaultsFailsAndNamesThem) {
   const std::string file = dir + "/levels.json: ";
   EXPECT_NE(err.str().find(file + "level 3, member level: 0 is out of range"), std::string::npos)
       << err.str();
-  EXPECT_NE(err.str().find(file + "level 3, member posRoad[0]: -1 is out of range"),
+  EXPECT_NE(err.str().find(file + "level 3, member ammoRoad[0]: 0 is out of range"),
             std::string::npos)
       << err.str();
 }

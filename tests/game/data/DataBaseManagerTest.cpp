@@ -1,6 +1,7 @@
 #include "game/data/DataBaseManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -244,4 +245,45 @@ TEST(DataBaseManager, UnsoundDocumentStopsTheGame) {
   EXPECT_TRUE(world->QuitRequested());
   EXPECT_EQ(db.GetAmountFixedLevel(), 0);
   EXPECT_EQ(db.GetUnlockedGunValue(3, 1), 1) << "the default guns are written first";
+}
+
+TEST(DataBaseManager, DamagedChosenGunReadsAsGunOneWarnedOnce) {
+  struct Case {
+    int saved;
+    bool unlocked;
+    int read;
+  };
+  for (const Case c :
+       {Case{9, false, 1}, Case{0, false, 1}, Case{-1, false, 1}, Case{INT_MIN, false, 1},
+        Case{3, false, 1}, Case{3, true, 3}, Case{5, true, 5}, Case{1, false, 1}}) {
+    TestSupport::HeadlessWorld world;
+    DataBaseManager& db = *DataBaseManager::Instance();
+    db.SetIndexOfChoosedGun(3, c.saved);
+    if (c.unlocked) db.SetUnlockedGunValue(3, c.saved, 1);
+    const int warnings = Engine::Log::WarningCount();
+    // Every shot reads it: the fault is told once, not once per read.
+    for (int read = 0; read < 3; ++read)
+      EXPECT_EQ(db.GetIndexOfChoosedGun(3), c.read) << c.saved;
+    const bool damaged = c.read != c.saved;
+    EXPECT_EQ(Engine::Log::WarningCount(), warnings + (damaged ? 1 : 0)) << c.saved;
+    if (damaged) {
+      EXPECT_NE(std::string(Engine::Log::LastProblem()).find("INDEX_CHOOSED_GUN_TALVRIX_3"),
+                std::string::npos)
+          << Engine::Log::LastProblem();
+    }
+    // The other types are untouched.
+    EXPECT_EQ(db.GetIndexOfChoosedGun(2), 1);
+  }
+}
+
+TEST(DataBaseManager, SavedLevelBelowOneReadsAsLevelOne) {
+  for (const int saved : {0, -7, INT_MIN}) {
+    TestSupport::HeadlessWorld world;
+    DataBaseManager& db = *DataBaseManager::Instance();
+    db.SetCurrentLevel(saved);
+    const int warnings = Engine::Log::WarningCount();
+    EXPECT_EQ(db.GetCurrentLevel(), 1) << saved;
+    EXPECT_EQ(db.GetCurrentLevel(), 1) << saved;
+    EXPECT_EQ(Engine::Log::WarningCount(), warnings + 1) << saved;
+  }
 }

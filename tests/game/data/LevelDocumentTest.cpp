@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "game/data/CONFIG.h"
 #include "tests/support/HeadlessWorld.h"
 
@@ -192,16 +193,6 @@ TEST(LevelDocument, BrokenRecordsNameTheLevelAndTheMember) {
          l["8"]["ammoRoad"] = {3, 7};
        },
        "level 8, member ammoRoad[1]: 7 is out of range"},
-      {"negative lane",
-       [](Json& l) {
-         l["9"]["posRoad"] = {-1, 1};
-       },
-       "level 9, member posRoad[0]: -1 is out of range; a lane (0 left, 1 centre, 2 right)"},
-      {"absurd lane",
-       [](Json& l) {
-         l["9"]["posRoad"] = {1, 3};
-       },
-       "level 9, member posRoad[1]: 3 is out of range"},
       {"negative board", [](Json& l) { l["10"]["boardLeft"] = {-5}; },
        "level 10, member boardLeft[0]: -5 is out of range; a board's bullet count is 0 to 72"},
       {"absurd board", [](Json& l) { l["10"]["boardRight"] = {500}; },
@@ -212,11 +203,6 @@ TEST(LevelDocument, BrokenRecordsNameTheLevelAndTheMember) {
        "level 11, member level: 5000 is out of range"},
       {"negative counter", [](Json& l) { l["12"]["totalAmmo"] = -1; },
        "level 12, member totalAmmo: -1 is out of range"},
-      {"absurd line kind",
-       [](Json& l) {
-         l["13"]["indexs"] = {1, 5, 1};
-       },
-       "level 13, member indexs[1]: 5 is out of range"},
       {"totalLine short of indexs", [](Json& l) { l["14"]["totalLine"] = 2; },
        "level 14, member totalLine: 2 is out of range; indexs has 3 lines, so it is 3 to 60"},
       {"totalLine absent", [](Json& l) { l["14"].erase("totalLine"); },
@@ -250,11 +236,6 @@ TEST(LevelDocument, BrokenRecordsNameTheLevelAndTheMember) {
          l["19"]["ammoRoad"] = {3, "2"};
        },
        "level 19, member ammoRoad[1]: expected a whole number, found string"},
-      {"misspelt member",
-       [](Json& l) {
-         l["20"]["ammoRaod"] = {3, 2};
-       },
-       "level 20, member ammoRaod: not a member of a level record"},
   };
   for (const auto& c : cases) {
     Json doc = SoundDocument();
@@ -285,9 +266,52 @@ TEST(LevelDocument, DocumentShapeFaults) {
             "member level: missing; it holds the records \"1\" to \"50\"");
   EXPECT_EQ(Load(std::string(R"({"level": []})")).error,
             "member level: expected an object of level records, found array");
+}
+
+TEST(LevelDocument, AnyLineKindAndLaneAndUnknownMembersAreAccepted) {
+  const struct {
+    const char* what;
+    void (*Edit)(Json& doc);
+    int warnings;
+    const char* warned;
+  } cases[] = {
+      {"line kind 5 is a sign-board line",
+       [](Json& d) {
+         d["level"]["13"]["indexs"] = {1, 5, 1};
+       },
+       0, ""},
+      {"lanes 7 and -1 are the right lane",
+       [](Json& d) {
+         d["level"]["9"]["posRoad"] = {7, -1};
+       },
+       0, ""},
+      {"unknown record member",
+       [](Json& d) {
+         d["level"]["20"]["ammoRaod"] = {3, 2};
+       },
+       1, "level 20, member ammoRaod: not a member of a level record"},
+      {"unknown document member", [](Json& d) { d["levels"] = 1; }, 1,
+       "member levels: not a member of the level document"},
+  };
+  for (const auto& c : cases) {
+    Json doc = SoundDocument();
+    c.Edit(doc);
+    const int warnings = Engine::Log::WarningCount();
+    const Outcome o = Load(doc);
+    EXPECT_TRUE(o.ok) << c.what << ":\n" << o.error;
+    EXPECT_EQ(o.data.level.size(), 50u) << c.what;
+    EXPECT_EQ(Engine::Log::WarningCount(), warnings + c.warnings) << c.what;
+    if (c.warnings > 0) {
+      EXPECT_NE(std::string(Engine::Log::LastProblem()).find(c.warned), std::string::npos)
+          << c.what << ": " << Engine::Log::LastProblem();
+    }
+  }
   Json doc = SoundDocument();
-  doc["levels"] = 1;
-  EXPECT_EQ(Load(doc).error, "member levels: not a member of the level document");
+  doc["level"]["13"]["indexs"] = {1, 5, 1};
+  doc["level"]["9"]["posRoad"] = {7, -1};
+  const Outcome o = Load(doc);
+  EXPECT_EQ(o.data.level.at("13").indexs, (std::vector<std::int32_t>{1, 5, 1}));
+  EXPECT_EQ(o.data.level.at("9").posRoad, (std::vector<std::int32_t>{7, -1}));
 }
 
 TEST(LevelDocument, ManyFaultsAreListedThenCounted) {
@@ -302,8 +326,7 @@ TEST(LevelDocument, SmallFixtureListsEachFault) {
   EXPECT_FALSE(o.ok);
   for (const char* fault : {"level 1, member ammoRoad[1]: expected a whole number, found string",
                             "level 1, member boardRight[0]: expected a whole number",
-                            "level 1, member ammoRaod: not a member of a level record",
-                            "level 2: record missing", "... and 22 more faults"}) {
+                            "level 2: record missing", "... and 21 more faults"}) {
     EXPECT_NE(o.error.find(fault), std::string::npos) << fault << "\n" << o.error;
   }
 }

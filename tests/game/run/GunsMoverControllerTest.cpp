@@ -32,7 +32,10 @@ TEST(GunsMoverController, DisplayRowWidensForGunFiveOfTypeThree) {
                     GamePlay::GunsMoverController::DEFAULT_GUN_POSX[i]);
     EXPECT_FLOAT_EQ(plain.Hand().distanceDefaultGun[i], 0.0f);
   }
-  RunFixture wide([](DataCore::DataBaseManager& data) { data.SetIndexOfChoosedGun(3, 5); });
+  RunFixture wide([](DataCore::DataBaseManager& data) {
+    data.SetUnlockedGunValue(3, 5, 1);
+    data.SetIndexOfChoosedGun(3, 5);
+  });
   const float xs[] = {-0.7f, -0.45f, 0.0f, 0.45f, 0.8f};
   const float shifts[] = {-0.1f, -0.15f, 0.0f, 0.101f, 0.0f};
   const float scales[] = {1.6f, 1.2f, 1.2f, 1.6f, 1.6f};

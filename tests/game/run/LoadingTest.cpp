@@ -98,7 +98,10 @@ TEST(HandController, EachGunPopsUpWhenItsMagazineGoesIn) {
 }
 
 TEST(HandController, TypeOneGunThreeTakesItsMagazineFromTheRight) {
-  RunFixture f([](DataCore::DataBaseManager& data) { data.SetIndexOfChoosedGun(1, 3); });
+  RunFixture f([](DataCore::DataBaseManager& data) {
+    data.SetUnlockedGunValue(1, 3, 1);
+    data.SetIndexOfChoosedGun(1, 3);
+  });
   f.Collect(15);
   f.ReachReloadZone();
   // The raised path ends 1.0 s after the push began (0.25 + 0.4 s), right above the gun; then

@@ -1,7 +1,11 @@
 #include "game/track/MapController.h"
 
+#include <fstream>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
+#include "game/data/LevelDocument.h"
 #include "game/track/BlockModel.h"
 #include "game/track/BulletSignBoardModel.h"
 #include "game/track/EnemyController.h"
@@ -193,6 +197,42 @@ TEST(MapController, EveryLevelOfTheDocumentBuilds) {
     ASSERT_EQ(f.Map().enemiesTrans->ChildCount(), 1) << "level " << level;
     EXPECT_GT(EnemyBlock(f.Map()).GetChild(0).ChildCount(), 0) << "level " << level;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A record as a designer writes it: any line kind other than 1 is a sign-board line, any lane
+// other than 0 and 1 the right lane. The document takes it and the track builds it so.
+TEST(MapController, DocumentLineKindFiveAndLaneSevenBuildAsBoardsAndRightLane) {
+  TrackFixture f;
+  std::ifstream shipped(TestSupport::SourceDir() + "/assets/levels.json");
+  nlohmann::json doc = nlohmann::json::parse(shipped);
+  nlohmann::json& record = doc["level"]["1"];
+  record["indexs"] = {1, 5, 1};
+  record["ammoRoad"] = {3, 2};
+  record["posRoad"] = {7, 1};
+  record["boardLeft"] = {4};
+  record["boardRight"] = {8};
+  record["totalLine"] = 3;
+  DataCore::ConfigData data;
+  std::string error;
+  ASSERT_TRUE(DataCore::LevelDocument::Load(doc.dump(), data, error)) << error;
+
+  f.Map().SetupMap(data.level.at("1"));
+  f.w.RunFrames(1);
+  const auto& groups = f.Map().freeBullets->Children();
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_FLOAT_EQ(groups[0]->LocalPosition().x, 0.6f);
+  EXPECT_FLOAT_EQ(groups[1]->LocalPosition().x, 0.0f);
+  const auto& boards = f.Map().bulletBoards->Children();
+  ASSERT_EQ(boards.size(), 2u);
+  EXPECT_EQ(boards[0]->GetGameObject().GetComponent<GamePlay::BulletSignBoardModel>()->bullet, 4);
+  EXPECT_EQ(boards[1]->GetGameObject().GetComponent<GamePlay::BulletSignBoardModel>()->bullet, 8);
+  // The board pair stands on the second line, between the two groups.
+  EXPECT_GT(boards[0]->LocalPosition().z, groups[0]->LocalPosition().z);
+  EXPECT_LT(boards[0]->LocalPosition().z, groups[1]->LocalPosition().z);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,10 @@ using GamePlay::TrackDocuments;
 
 TEST(TrackDocuments, ShippedContentIsSound) {
   std::string error;
-  EXPECT_TRUE(GamePlay::CheckTrackContent(TestSupport::SourceDir() + "/assets", error)) << error;
+  std::map<int, GamePlay::EnemyLevelDocument> levels;
+  EXPECT_TRUE(TrackDocuments::ReadEnemyLevels(TestSupport::SourceDir() + "/assets", levels, error))
+      << error;
+  EXPECT_EQ(levels.size(), 50u);
   std::string text;
   ASSERT_TRUE(TrackDocuments::ReadFile(TestSupport::SourceDir() + "/assets/Wall.json", text));
   GamePlay::WallDocument wall;
@@ -45,6 +49,15 @@ TEST(TrackDocuments, EnemyLevelFaultsNameRowAndField) {
       {R"({"rows": [{"kind": "enemy", "x": 3, "health": 5, "money": 1}]})", "row 0: field x"},
       {R"({"rows": []})", "document: field rows"},
       {R"({"rows": [)", "EnemyLevels/7.json: syntax"},
+      // Tougher than five guns at the best upgrade wear down in ten seconds: the hand would be
+      // punched back for minutes.
+      {R"({"rows": [{"kind": "enemy", "health": 1000000, "money": 3}]})",
+       "EnemyLevels/7.json: row 0: field health: expected a whole number from 1 to 563"},
+      {R"({"rows": [{"kind": "board", "type": "Damage", "value": 901}]})",
+       "row 0: field value: expected a whole number from -900 to 900, found 901"},
+      // A fire-rate board at -300 would take the attack speed to 0 and stop the guns.
+      {R"({"rows": [{"kind": "board", "type": "FireRate", "value": -300}]})",
+       "row 0: field value: expected a whole number from -299 to 900, found -300"},
   };
   for (const Case& c : cases) {
     GamePlay::EnemyLevelDocument doc;
@@ -54,6 +67,23 @@ TEST(TrackDocuments, EnemyLevelFaultsNameRowAndField) {
     EXPECT_NE(error.find(c.fault), std::string::npos) << c.text << " gave: " << error;
     EXPECT_TRUE(doc.rows.empty());
   }
+}
+
+TEST(TrackDocuments, ToughnessBoundIsWhatFiveGunsDealAtTheBestUpgrade) {
+  // 4 x ((10 + 900) / 0.6 + (15 + 900) / 0.18 + (20 + 900) / 0.36 + (25 + 900) / 0.25
+  //      + (30 + 900) / 0.75) damage a second, for ten seconds.
+  EXPECT_EQ(TrackDocuments::MAX_BOARD_VALUE, 900);
+  EXPECT_NEAR(GamePlay::FiveGunDamagePerSecond(0, 1.0f), 295.6, 0.1);
+  EXPECT_NEAR(TrackDocuments::BEST_FIVE_GUN_DAMAGE_PER_SECOND, 56382.2, 0.1);
+  EXPECT_EQ(TrackDocuments::MAX_HEALTH, 563822);
+  const char* atTheBound = R"({"rows": [{"kind": "enemy", "health": 563822, "money": 3},
+      {"kind": "board", "type": "FireRate", "value": -299},
+      {"kind": "board", "type": "Damage", "value": 900},
+      {"kind": "board", "type": "Damage", "value": -900}]})";
+  GamePlay::EnemyLevelDocument doc;
+  std::string error;
+  EXPECT_TRUE(TrackDocuments::ParseEnemyLevel("EnemyLevels/7.json", atTheBound, doc, error))
+      << error;
 }
 
 TEST(TrackDocuments, WallFaultsNameLineBlockAndField) {
@@ -70,7 +100,11 @@ TEST(TrackDocuments, WallFaultsNameLineBlockAndField) {
       good + R"(, {"type": "Blue", "health": 5, "money": 1}]}]})";
   const std::string noSpacing = std::string(R"({"firstLineZ": 1, "lines": [{"blocks": [)") + good +
                                 "," + good + "," + good + "]}]}";
+  const std::string tough =
+      std::string(R"({"firstLineZ": 1, "lineSpacing": 1, "lines": [{"blocks": [)") + good + "," +
+      good + R"(, {"type": "Red", "health": 1000000, "money": 1}]}]})";
   const std::pair<std::string, const char*> cases[] = {
+      {tough, "Wall.json: line 0, block 2: field health: expected a whole number from 1 to 563"},
       {two, "Wall.json: line 0: field blocks: expected a list of exactly 3 blocks"},
       {badType, "Wall.json: line 0, block 2: field type"},
       {noSpacing, "Wall.json: document: field lineSpacing: missing"},
@@ -84,35 +118,30 @@ TEST(TrackDocuments, WallFaultsNameLineBlockAndField) {
   }
 }
 
-TEST(TrackDocuments, CheckNamesAMissingOrBadEnemyLevel) {
+TEST(TrackDocuments, RegisteringNamesABadEnemyLevelOrFileName) {
   namespace fs = std::filesystem;
   const fs::path dir = TestSupport::ScratchDir("TrackDocumentsCheck");
   const fs::path assets = TestSupport::SourceDir() + "/assets";
-  fs::copy_file(assets / "levels.json", dir / "levels.json");
   fs::copy_file(assets / "Wall.json", dir / "Wall.json");
   fs::create_directories(dir / "EnemyLevels");
   for (int n = 1; n <= 50; ++n)
     fs::copy_file(assets / "EnemyLevels" / (std::to_string(n) + ".json"),
                   dir / "EnemyLevels" / (std::to_string(n) + ".json"));
-  fs::remove(dir / "EnemyLevels" / "12.json");
   std::ofstream(dir / "EnemyLevels" / "30.json")
       << R"({"rows": [{"kind": "enemy", "health": -1, "money": 1}]})";
+  // A name with leading zeros would stand in for 3.json; it is refused, not read as level 3.
+  fs::copy_file(assets / "EnemyLevels" / "4.json", dir / "EnemyLevels" / "003.json");
   std::string error;
-  EXPECT_FALSE(GamePlay::CheckTrackContent(dir.string(), error));
-  EXPECT_NE(error.find("EnemyLevels/12.json: cannot be read (levels.json names enemy level 12)"),
-            std::string::npos)
-      << error;
-  EXPECT_NE(error.find("EnemyLevels/30.json: row 0: field health"), std::string::npos) << error;
 
-  // Registering the same folder names the bad files too, and a file named with a number no int
-  // holds is refused instead of ending the program.
+  // A file named with a number no int holds is refused instead of ending the program.
   std::ofstream(dir / "EnemyLevels" / "99999999999.json") << "{}";
   Engine::ResourceRegistry registry(dir.string());
-  error.clear();
   EXPECT_FALSE(GamePlay::TrackScene::RegisterTrackTemplates(registry, dir.string(), error));
   EXPECT_NE(error.find("EnemyLevels/99999999999.json: not a level number"), std::string::npos)
       << error;
   EXPECT_NE(error.find("EnemyLevels/30.json: row 0: field health"), std::string::npos) << error;
+  EXPECT_NE(error.find("EnemyLevels/003.json: not a level number"), std::string::npos) << error;
+  EXPECT_TRUE(registry.HasTemplate("EnemyLevels/3"));
 }
 
 }  // namespace

@@ -469,6 +469,7 @@ TEST(ShopScreen, ProgressModePicksTheNextGunOfEachLoadedType) {
     ShopScene scene;
     DataBaseManager& db = *scene.db;
     db.SetUnlockProgressGun(1, 2, 0.5f);
+    db.SetUnlockedGunValue(2, 5, 1);
     db.SetIndexOfChoosedGun(2, 5);
     db.SetUnlockedGunValue(3, 2, 1);
     db.SetUnlockProgressGun(3, 2, 1.0f);
@@ -498,8 +499,11 @@ TEST(ShopScreen, ProgressModeGrowsEachTypeAndReturnsHome) {
   DataBaseManager& db = *scene.db;
   // Type 2 needs three wins: two are behind it. Type 4 grows from nothing.
   db.SetUnlockProgressGun(2, 2, 0.6666f);
+  db.SetUnlockedGunValue(1, 5, 1);
   db.SetIndexOfChoosedGun(1, 5);
+  db.SetUnlockedGunValue(3, 5, 1);
   db.SetIndexOfChoosedGun(3, 5);
+  db.SetUnlockedGunValue(5, 5, 1);
   db.SetIndexOfChoosedGun(5, 5);
   scene.hand->gunIndex = 4;
   scene.hand->speed_player = 9.0f;
@@ -552,8 +556,10 @@ TEST(ShopScreen, ProgressModeGrowsEachTypeAndReturnsHome) {
 TEST(ShopScreen, ProgressModeWithNothingToAdvanceStaysUntilTheBackButton) {
   ShopScene scene;
   scene.hand->gunIndex = 1;
-  for (int t = 1; t <= 5; ++t)
+  for (int t = 1; t <= 5; ++t) {
+    scene.db->SetUnlockedGunValue(t, 5, 1);
     scene.db->SetIndexOfChoosedGun(t, 5);
+  }
   ShopScreen& shop = scene.Open(true, 1);
   scene.w.RunFor(2.0);
   EXPECT_TRUE(shop.progressData.empty());

@@ -242,8 +242,10 @@ TEST(UnlockScreen, ProgressSequenceWaitsForIt) {
   DataBaseManager& db = *scene.db;
   // The tenth won run for type 5: nine are behind it.
   db.SetUnlockProgressGun(5, 2, 0.9f);
-  for (int t = 1; t <= 4; ++t)
+  for (int t = 1; t <= 4; ++t) {
+    db.SetUnlockedGunValue(t, 5, 1);
     db.SetIndexOfChoosedGun(t, 5);
+  }
   HandController* hand = HandController::instance.Get().Get();
   hand->gunIndex = 4;
   scene.ui->SpawnShopScreen(true, 1);
