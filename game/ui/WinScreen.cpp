@@ -106,20 +106,26 @@ void WinScreen::OnRewardCoin(int amount) {
   const int total = Extensions::SaturatingAdd(c, amount);
   if (data) data->SetMoney(total);
   if (!rewardEffect || !moneyEffectTrans) return;
+  const auto openShop = [] {
+    // On the UI manager, so that the step outlives this screen.
+    if (UIManager* ui = UIManager::Instance->Get()) {
+      ui->StartDelayAction(0.5f, [] {
+        if (UIManager* later = UIManager::Instance->Get()) later->SpawnShopScreen(true, 1);
+      });
+    }
+  };
+  // Money already at the int limit rises no further: no coins can fly, but the run goes on.
+  if (total <= c) {
+    openShop();
+    return;
+  }
   rewardEffect->StartEffect(
       c, total, rewardEffect->GetTransform(), *moneyEffectTrans, COIN_ITEMS,
       [money = moneyUI](float time, int currentValue, int endValue) {
         if (MoneyUIController* label = money.Get())
           label->StartChangingMoney(time, currentValue, endValue);
       },
-      [] {
-        // On the UI manager, so that the step outlives this screen.
-        if (UIManager* ui = UIManager::Instance->Get()) {
-          ui->StartDelayAction(0.5f, [] {
-            if (UIManager* later = UIManager::Instance->Get()) later->SpawnShopScreen(true, 1);
-          });
-        }
-      });
+      openShop);
 }
 
 void WinScreen::ShowMoney() {

@@ -29,6 +29,9 @@ TEST(SavedMoneyLimit, WinBonusHoldsAtTheIntLimit) {
     CoreUI::WinScreen& win = OpenWin(s);
     win.OnRewardCoin(c.multiplier * win.coinBonus);
     EXPECT_EQ(s.db->GetMoney(), INT_MAX) << c.saved << " x" << c.multiplier;
+    // With no room left for coins to count up, the shop still follows.
+    EXPECT_TRUE(s.w.RunUntil([&] { return s.ui->shopScr.Get() != nullptr; }, 5.0))
+        << c.saved << " x" << c.multiplier;
   }
 }
 
