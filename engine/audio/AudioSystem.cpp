@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -32,8 +33,41 @@ void AudioSystem::Mix(float* out, int frames, int sampleRate, int channels) {
   for (AudioSource* source : sources_)
     source->MixInto(out, frames, sampleRate, channels);
   const float gain = std::clamp(listenerVolume_, 0.0f, 1.0f);
-  for (std::size_t i = 0; i < count; ++i)
-    out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
+  Limit(out, frames, sampleRate, channels, gain);
+}
+
+float AudioSystem::SoftClip(float x) noexcept {
+  const float magnitude = std::abs(x);
+  if (magnitude <= LIMIT_THRESHOLD) return x;
+  constexpr float room = LIMIT_CEILING - LIMIT_THRESHOLD;
+  const float bent = LIMIT_THRESHOLD + room * std::tanh((magnitude - LIMIT_THRESHOLD) / room);
+  return std::copysign(bent, x);
+}
+
+void AudioSystem::Limit(float* out, int frames, int sampleRate, int channels, float gain) noexcept {
+  // One gain for all channels of a frame, so the stereo image does not move while it works.
+  // In double: a float envelope this close to 1 stops rising once a step is under half an ulp.
+  const double attack = std::exp(-1.0 / (LIMIT_ATTACK_SECONDS * static_cast<double>(sampleRate)));
+  const double release = std::exp(-1.0 / (LIMIT_RELEASE_SECONDS * static_cast<double>(sampleRate)));
+  // Close enough to unity to snap to it, so that a quiet mix comes out bit for bit as it went in.
+  constexpr double AT_REST = 1.0 - 1e-6;
+  double envelope = limiterGain_;
+  for (int f = 0; f < frames; ++f) {
+    float* frame = out + static_cast<std::size_t>(f) * static_cast<std::size_t>(channels);
+    float peak = 0.0f;
+    for (int c = 0; c < channels; ++c) {
+      frame[c] *= gain;
+      peak = std::max(peak, std::abs(frame[c]));
+    }
+    const double wanted = peak > LIMIT_THRESHOLD ? LIMIT_THRESHOLD / peak : 1.0;
+    envelope = wanted + (envelope - wanted) * (wanted < envelope ? attack : release);
+    if (envelope > AT_REST) envelope = 1.0;
+    if (envelope == 1.0 && peak <= LIMIT_THRESHOLD) continue;
+    const auto scale = static_cast<float>(envelope);
+    for (int c = 0; c < channels; ++c)
+      frame[c] = SoftClip(frame[c] * scale);
+  }
+  limiterGain_ = envelope;
 }
 
 std::size_t AudioSystem::PlayingCount() const noexcept {

@@ -32,8 +32,19 @@ class AudioSystem {
   void Update(float realSeconds);
   /// Writes `frames` frames of interleaved output (`channels` 1 or 2, at `sampleRate` Hz) into
   /// `out`: the playing sources summed with volume and loop, resampled linearly, scaled by the
-  /// listener volume and clamped to [-1, 1]; silence while paused.
+  /// listener volume, then limited so that no sample reaches full scale; silence while paused.
+  /// Output whose peaks stay under LIMIT_THRESHOLD (with the limiter at rest) is untouched.
   void Mix(float* out, int frames, int sampleRate, int channels = 1);
+
+  /// The limiter turns the mix down when a frame's peak would pass this level ...
+  static constexpr float LIMIT_THRESHOLD = 0.9f;
+  /// ... within this many seconds, and back up to unity gain over this many.
+  static constexpr float LIMIT_ATTACK_SECONDS = 0.001f;
+  static constexpr float LIMIT_RELEASE_SECONDS = 0.05f;
+  /// What the attack lets through above the threshold is bent softly towards this ceiling.
+  static constexpr float LIMIT_CEILING = 0.98f;
+  /// The limiter's gain now (1: at rest).
+  [[nodiscard]] float LimiterGain() const noexcept { return static_cast<float>(limiterGain_); }
 
   /// Scales everything heard, 0..1.
   void SetListenerVolume(float volume) noexcept { listenerVolume_ = volume; }
@@ -59,9 +70,16 @@ class AudioSystem {
   [[nodiscard]] std::recursive_mutex& Mutex() noexcept { return mutex_; }
 
  private:
+  /// Scales a mixed buffer by `gain` and limits it in place.
+  void Limit(float* out, int frames, int sampleRate, int channels, float gain) noexcept;
+  /// Passes |x| <= LIMIT_THRESHOLD unchanged and bends the rest below LIMIT_CEILING.
+  [[nodiscard]] static float SoftClip(float x) noexcept;
+
   mutable std::recursive_mutex mutex_;
   std::vector<AudioSource*> sources_;
   float listenerVolume_ = 1.0f;
+  // Only Mix reads and writes it, under the mutex.
+  double limiterGain_ = 1.0;
   bool paused_ = false;
   bool deviceDriven_ = false;
 };

@@ -220,8 +220,13 @@ LoadHandle ResourceRegistry::InstantiateAsync(std::string_view address, Transfor
   load.parent = parent;
   load.hadParent = parent != nullptr;
   load.requestFrame = World::Current().GetTime().frameCount;
-  pending_.push_back({slot, load.generation});
-  return LoadHandle(this, WorldGeneration(), slot, load.generation);
+  const LoadHandle handle(this, WorldGeneration(), slot, load.generation);
+  if (loadedAddresses_.contains(address)) {
+    Complete(load);
+  } else {
+    pending_.push_back({slot, load.generation});
+  }
+  return handle;
 }
 
 void ResourceRegistry::ReleaseLoad(const LoadHandle& handle) {
@@ -269,6 +274,7 @@ void ResourceRegistry::Complete(LoadSlot& load) {
   }
   const SharedBuilder builder = it->second;
   const std::uint32_t generation = load.generation;
+  loadedAddresses_.insert(load.address);
   GameObject* root = Build(World::Current(), *builder, parent);
   if (load.inUse && load.generation == generation) {
     load.result = root;

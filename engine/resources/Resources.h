@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,8 @@ using SpriteFactory = std::function<std::shared_ptr<const Sprite>(std::string_vi
 
 class ResourceRegistry;
 
-/// The handle of an address load: done one frame after it was asked for; releasing it destroys
+/// The handle of an address load: done one frame after the first load of its address was asked
+/// for, and before the request returns once that address has been loaded; releasing it destroys
 /// the object it made. Copies share the load. Trivially copyable (a slot and a generation), so
 /// lambdas capturing it by value are safe in `co_await Until{...}` on GCC 12, which destroys such
 /// temporaries twice. Reads as invalid once released or once its World is gone.
@@ -132,9 +134,10 @@ class ResourceRegistry {
   /// Registers (or replaces) the builder of a screen or popup address.
   void RegisterAddress(std::string address, TemplateBuilder builder);
   [[nodiscard]] bool HasAddress(std::string_view address) const;
-  /// Starts instantiating the address under `parent`; the object exists when the handle is done,
-  /// in the next frame's CompletePending. An unknown address, or a parent destroyed meanwhile,
-  /// completes with no result (an error, or a warning).
+  /// Instantiates the address under `parent`. The first load of an address completes in the next
+  /// frame's CompletePending (as do requests made while it is pending); once its template has
+  /// been loaded, a request completes before this returns. An unknown address, or a parent
+  /// destroyed meanwhile, completes with no result (an error, or a warning).
   LoadHandle InstantiateAsync(std::string_view address, Transform* parent = nullptr);
   /// Address loads asked for and not completed yet (released ones included until the next frame).
   [[nodiscard]] std::size_t PendingCount() const noexcept { return pending_.size(); }
@@ -188,6 +191,8 @@ class ResourceRegistry {
   std::vector<std::uint32_t> freeLoads_;
   std::vector<PendingLoad> pending_;
   std::vector<PendingLoad> completing_;
+  // Addresses whose template has been loaded once: later requests for them complete at once.
+  std::set<std::string, std::less<>> loadedAddresses_;
 };
 
 /// The current World's registry, as game code reaches it.

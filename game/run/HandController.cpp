@@ -460,9 +460,9 @@ Engine::Routine HandController::PutMagazineInGun() {
   Engine::Transform& rig = camFollower->GetTransform();
   const float z = rig.LocalPosition().z;
   camFollower->SetShootingCamTrans(SHOOTING_MOVE_TIME);
-  Engine::Transform& self = GetTransform();
-  Engine::Tweens::LocalMoveZ(self, self.LocalPosition().z + HAND_FORWARD_AFTER_LOADING,
-                             SHOOTING_MOVE_TIME)
+  // Both steps forward start from the rig's z: the hand's own z differs from it by what is left
+  // of the rig's lag, and the row and camera are placed for the rig's.
+  Engine::Tweens::LocalMoveZ(GetTransform(), z + HAND_FORWARD_AFTER_LOADING, SHOOTING_MOVE_TIME)
       .SetEase(Engine::Ease::Linear);
   Engine::Tweens::LocalMoveZ(rig, z + RIG_FORWARD_AFTER_LOADING, SHOOTING_MOVE_TIME)
       .SetEase(Engine::Ease::Linear)

@@ -38,21 +38,27 @@ float SoundManager::Play(std::string_view soundName, bool isLoop, float clipVolu
   if (!clip) return 0.0f;
   const float length = clip->Length();
   player->Init(soundName, std::move(clip), isLoop, clipVolume, delayTime);
+  if (record) record->entries.push_back({SoundRecord::Kind::Play, std::string(soundName), isLoop});
   return length;
 }
 
 void SoundManager::StopAllSound(std::string_view exceptionId) {
-  ForEachBusy(poolTrans, [exceptionId](Engine::GameObject& go, PlayingSound& player) {
-    if (go.Name() != exceptionId) player.StopPlaying();
+  ForEachBusy(poolTrans, [this, exceptionId](Engine::GameObject& go, PlayingSound& player) {
+    if (go.Name() != exceptionId) Stop(go, player);
     return false;
   });
 }
 
 void SoundManager::StopSound(std::string_view soundId) {
-  ForEachBusy(poolTrans, [soundId](Engine::GameObject& go, PlayingSound& player) {
-    if (go.Name() == soundId) player.StopPlaying();
+  ForEachBusy(poolTrans, [this, soundId](Engine::GameObject& go, PlayingSound& player) {
+    if (go.Name() == soundId) Stop(go, player);
     return false;
   });
+}
+
+void SoundManager::Stop(const Engine::GameObject& go, PlayingSound& player) {
+  if (record) record->entries.push_back({SoundRecord::Kind::Stop, go.Name(), false});
+  player.StopPlaying();
 }
 
 bool SoundManager::CheckPlayingSound(std::string_view soundId) const {

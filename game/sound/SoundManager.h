@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/data/Singleton.h"
+#include "game/sound/SoundRecord.h"
 
 namespace Engine {
 class AudioSource;
@@ -23,6 +24,9 @@ class SoundManager : public Singleton<SoundManager> {
 
   /// Configured: the parent of the pool; each child is one player.
   Engine::Ref<Engine::GameObject> poolTrans;
+  /// Optional, owned by whoever attaches it (a test): every sound started and every busy player
+  /// stopped is appended while it is set. Null in the game.
+  SoundRecord* record = nullptr;
 
   /// Plays `soundName` on the first idle player; returns the clip's length in seconds, or 0
   /// when the sound is off, every player is busy or there is no such clip. `delayTime` in
@@ -39,6 +43,9 @@ class SoundManager : public Singleton<SoundManager> {
   [[nodiscard]] Engine::AudioSource* GetAudioSourceById(std::string_view soundId) const;
   /// The first idle player in sibling order, or null.
   [[nodiscard]] PlayingSound* GetPlayingSoundFromPool() const;
+
+ private:
+  void Stop(const Engine::GameObject& go, PlayingSound& player);
 };
 
 }  // namespace CoreSound

@@ -7,7 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/data/Extensions.h"
 #include "game/run/FlyingBullet.h"
-#include "game/services/SDKManager.h"
+#include "game/track/MapController.h"
 #include "game/track/TrackLinks.h"
 
 namespace GamePlay {
@@ -128,20 +128,8 @@ void BlockModel::OnTriggerEnter(Engine::BoxCollider& other) {
   HandController* hand = TrackLinks::Hand();
   // Two guns may reach two blocks of a line in the same physics step; the run ends only once.
   if (!hand || !hand->game_run) return;
-  TrackLinks::StopRun(*hand);
   if (auto* col = GetGameObject().GetComponent<Engine::BoxCollider>()) col->SetEnabled(false);
-
-  DataCore::DataBaseManager& data = TrackLinks::Data();
-  const int level = data.GetCurrentLevel();
-  if (auto* sdk = QuorvaneSDK::SDKManager::Instance()) sdk->PushCompletedLevelAF(level);
-  const int bullets = hand->totalBullets;
-  if (CoreUI::UIManager* ui = TrackLinks::UI()) {
-    if (bullets >= 1) {
-      ui->SpawnWinScreen(bullets);
-    } else {
-      ui->SpawnLoseScreen(level);
-    }
-  }
+  MapController::EndRunAtWall(*hand);
 }
 
 }  // namespace GamePlay

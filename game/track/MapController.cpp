@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "game/run/GunsMoverController.h"
+#include "game/services/SDKManager.h"
 #include "game/track/BlockModel.h"
 #include "game/track/BoardModel.h"
 #include "game/track/BulletSignBoardModel.h"
@@ -180,6 +182,48 @@ void MapController::ClearMap() {
   if (pools) {
     pools->SpawnMoreFreeBullet();
     pools->SpawnMoreBulletBoard();
+  }
+}
+
+void MapController::FixedUpdate() {
+  HandController* hand = TrackLinks::Hand();
+  if (!hand || !hand->game_run || hand->gunIndex < 0) return;
+  if (GunsPastWall(*hand)) EndRunAtWall(*hand);
+}
+
+bool MapController::GunsPastWall(const HandController& hand) const {
+  if (blockLines.empty() || !hand.guns) return false;
+  const Engine::Transform* last = blockLines.back().Get();
+  if (!last) return false;
+  // Broken blocks keep their boxes, so the far side of the line stays where it was built.
+  float wallEnd = last->Position().z;
+  for (const Engine::Transform* block : last->Children()) {
+    if (const auto* col = block->GetGameObject().GetComponent<Engine::BoxCollider>())
+      wallEnd = std::max(wallEnd, col->WorldBounds().max.z);
+  }
+  const int loaded = std::min(hand.gunIndex, GunsMoverController::GUN_SLOTS - 1);
+  for (int slot = 0; slot <= loaded; ++slot) {
+    const Engine::Transform* gun = hand.guns->guns[static_cast<std::size_t>(slot)].Get();
+    if (!gun) continue;
+    const auto* col = gun->GetGameObject().GetComponent<Engine::BoxCollider>();
+    const float near = col ? col->WorldBounds().min.z : gun->Position().z;
+    if (near <= wallEnd) return false;
+  }
+  return true;
+}
+
+void MapController::EndRunAtWall(HandController& hand) {
+  TrackLinks::StopRun(hand);
+  DataCore::DataBaseManager& data = TrackLinks::Data();
+  const int level = data.GetCurrentLevel();
+  if (auto* sdk = QuorvaneSDK::SDKManager::Instance()) sdk->PushCompletedLevelAF(level);
+  const int bullets = hand.totalBullets;
+  if (CoreUI::UIManager* ui = TrackLinks::UI()) {
+    if (bullets >= 1) {
+      ui->SpawnWinScreen(bullets);
+    } else {
+      ui->SpawnLoseScreen(level);
+    }
   }
 }
 

@@ -8,6 +8,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/data/FixedLevelData.h"
 
+class HandController;
+
 namespace GamePlay {
 
 /// Lays out one level's track from its record and clears it again: collectible lines (pooled
@@ -57,6 +59,16 @@ class MapController : public Engine::Component {
   void SetupMap(const DataCore::FixedLevelData& data);
   /// Returns or removes everything SetupMap placed, and tops up the pools.
   void ClearMap();
+  /// Ends a running run when the loaded guns have gone past every block of the last line: no
+  /// standing block is left for them to touch.
+  void FixedUpdate() override;
+  /// Whether the first `amount` guns of the hand's row are all beyond the last block line.
+  [[nodiscard]] bool GunsPastWall(const HandController& hand) const;
+
+  /// The end of a run at the wall, whether a gun touched a standing block or the row broke
+  /// through the last line: the run stops for good, the level-completed event is sent, and the
+  /// win screen opens with the bullets collected (the lose screen when there are none).
+  static void EndRunAtWall(HandController& hand);
 };
 
 }  // namespace GamePlay

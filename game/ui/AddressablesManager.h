@@ -68,8 +68,9 @@ class AddressablesManager : public Singleton<AddressablesManager> {
   void SpawnRateView(Action act);
 
   /// The three spawn routines: release first when `needReleaseAll`, instantiate `templateRef`
-  /// under `parentTrans` (null: the default parent), keep the handle, then `act`. The object
-  /// exists from the frame after the request.
+  /// under `parentTrans` (null: the default parent), keep the handle, then `act`. The first load
+  /// of a template completes in the next frame; once it is loaded, the routine (and `act`)
+  /// completes before the spawn call returns.
   Engine::Routine SpawnNewScreenUI(std::string templateRef, Engine::Transform* parentTrans,
                                    bool needReleaseAll, Action act);
   Engine::Routine SpawnNewPopupUI(std::string templateRef, Engine::Transform* parentTrans,

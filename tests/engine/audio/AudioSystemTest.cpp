@@ -73,9 +73,12 @@ TEST(AudioSystem, ListenerVolumePauseMuteAndClamping) {
   std::vector<float> buffer(256, 0.0f);
 
   audio.Mix(buffer.data(), 256, RATE);
-  EXPECT_EQ(Peak(buffer), 1.0f);  // 1.8 clamped
+  EXPECT_LT(Peak(buffer), 0.999f);  // 1.8 limited
+  EXPECT_GT(Peak(buffer), 0.85f);
 
   audio.SetListenerVolume(0.25f);
+  std::vector<float> settle(RATE * 6 / 10, 0.0f);  // the limiter lets go of the loud part
+  audio.Mix(settle.data(), RATE * 6 / 10, RATE);
   audio.Mix(buffer.data(), 256, RATE);
   EXPECT_NEAR(Peak(buffer), 0.45f, 1e-5f);
 
@@ -135,4 +138,54 @@ TEST(AudioSystem, ADeviceIsTheOnlyClockOnceItDrivesMix) {
   for (int i = 0; i < 4; ++i)
     w->Audio().Mix(buffer.data(), 4410, RATE);
   EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST(AudioSystem, LimiterKeepsADenseMixOffFullScaleAndLetsGoAfter) {
+  TestSupport::HeadlessWorld w;
+  // Five loud guns at once, as in the thick of the wall: the plain sum peaks near 4.
+  std::vector<AudioSource*> guns;
+  const std::array<float, 5> pitches = {220.0f, 330.0f, 277.0f, 415.0f, 185.0f};
+  for (const float hz : pitches) {
+    guns.push_back(
+        &MakeSource(w, AudioSynth::MakeTone("Gun", 0.6f, hz, Engine::Wave::Square, 0.8f)));
+    guns.back()->loop = true;
+  }
+  AudioSource& quiet =
+      MakeSource(w, AudioSynth::MakeTone("Quiet", 1.0f, 441.0f, Engine::Wave::Sine, 0.5f));
+  for (AudioSource* gun : guns)
+    gun->Play();
+  w.RunFrames(1);
+  Engine::AudioSystem& audio = w->Audio();
+
+  constexpr int CHUNK = 512;
+  std::vector<float> chunk(CHUNK * 2, 0.0f);
+  float peak = 0.0f;
+  double energy = 0.0;
+  for (int n = 0; n < RATE / CHUNK; ++n) {
+    audio.Mix(chunk.data(), CHUNK, RATE, 2);
+    peak = std::max(peak, Peak(chunk));
+    for (const float s : chunk)
+      energy += static_cast<double>(s) * s;
+  }
+  EXPECT_LT(peak, 0.999f) << "no sample at full scale";
+  EXPECT_GT(peak, 0.85f) << "still loud";
+  EXPECT_GT(std::sqrt(energy / (RATE / CHUNK * CHUNK * 2)), 0.4) << "turned down, not silenced";
+  EXPECT_LT(audio.LimiterGain(), 0.5f);
+
+  // The guns stop; the limiter lets go smoothly and a quiet sound then passes bit for bit.
+  for (AudioSource* gun : guns)
+    gun->Stop();
+  std::vector<float> tail(CHUNK, 0.0f);
+  float gain = audio.LimiterGain();
+  for (int n = 0; n < RATE / CHUNK; ++n) {
+    audio.Mix(tail.data(), CHUNK, RATE);
+    EXPECT_GE(audio.LimiterGain(), gain);
+    gain = audio.LimiterGain();
+  }
+  EXPECT_EQ(audio.LimiterGain(), 1.0f);
+  quiet.Play();
+  audio.Mix(tail.data(), CHUNK, RATE);
+  for (int i = 0; i < CHUNK; ++i)
+    ASSERT_EQ(tail[static_cast<std::size_t>(i)], quiet.clip->samples[static_cast<std::size_t>(i)])
+        << "sample " << i;
 }

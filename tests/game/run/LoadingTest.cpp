@@ -72,6 +72,24 @@ TEST(HandController, LoadingTimelineEndsWithTheGunsFiring) {
   }
 }
 
+TEST(HandController, StepForwardAfterLoadingStartsFromTheRig) {
+  RunFixture f;
+  f.Collect(15);
+  f.ReachReloadZone();
+  f.w.RunFor(0.3);
+  // The rig stopped a little behind the hand, as it does after following it along the track.
+  Engine::Transform& rig = f.Rig().GetTransform();
+  Engine::Transform& hand = f.Hand().GetTransform();
+  glm::vec3 at = rig.LocalPosition();
+  at.z = hand.LocalPosition().z - 0.25f;
+  rig.SetLocalPosition(at);
+  f.w.RunFor(LoadingTime(1) - 0.35);
+  ASSERT_FALSE(f.Hand().game_run);
+  // Both step forward from the rig's z: the hand by 1.0, the rig by 2.4.
+  EXPECT_NEAR(hand.LocalPosition().z, at.z + 1.0f, 1e-4f);
+  EXPECT_NEAR(rig.LocalPosition().z, at.z + 2.4f, 1e-4f);
+}
+
 TEST(HandController, EachGunPopsUpWhenItsMagazineGoesIn) {
   RunFixture f;
   f.Collect(35);

@@ -109,9 +109,9 @@ TEST(SoundManager, OnlyAPositiveDelayWaits) {
   SoundFixture f;
   for (const float delay : {-1.0f, 0.0f}) {
     f.sound->Play("Lose", false, 1.0f, delay);
-    EXPECT_GT(f.sound->GetAudioSourceById("Lose")->Time(), -1.0f);
-    f.w.RunFrames(2);
-    EXPECT_GT(f.sound->GetAudioSourceById("Lose")->Time(), 0.0f) << delay;
+    // Started at once: the playhead is one frame in after one frame.
+    f.w.RunFrames(1);
+    EXPECT_NEAR(f.sound->GetAudioSourceById("Lose")->Time(), 1.0f / 60.0f, 1e-4f) << delay;
     f.sound->StopAllSound("");
   }
   f.sound->Play("Lose", false, 1.0f, 0.5f);

@@ -39,11 +39,12 @@ class TrackFixture {
   GamePlay::TrackObjects track;
   HandController* hand = nullptr;
 
-  TrackFixture() {
+  /// The track of the content folder `assets` (the built-in one when empty).
+  explicit TrackFixture(std::string assets = {}) {
     Engine::World& world = *w;
     Engine::ResourceRegistry& registry = world.Resources();
     std::string error;
-    const std::string assets = TestSupport::SourceDir() + "/assets";
+    if (assets.empty()) assets = TestSupport::SourceDir() + "/assets";
     EXPECT_TRUE(GamePlay::TrackScene::RegisterTrackTemplates(registry, assets, error)) << error;
     EXPECT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
     CoreSound::SoundLibrary::RegisterSounds(registry);

@@ -117,7 +117,11 @@ TEST(RewardEffectController, BurstRadiiAnglesAndTiming) {
       [&] {
         ++completions;
         completedAt = Engine::Time::time() - start;
-        soundStoppedFirst = !e.effect->GetGameObject().ActiveSelf();
+        // The loop is silent by the time the screen hears of the end.
+        const auto& heard = e.s.sounds.entries;
+        soundStoppedFirst = !e.s.sound->CheckPlayingSound("Coin_fly") && !heard.empty() &&
+                            heard.back() == CoreSound::SoundRecord::Entry{
+                                                CoreSound::SoundRecord::Kind::Stop, "Coin_fly"};
       });
 
   float latest = 0.0f;

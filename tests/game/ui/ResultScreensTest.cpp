@@ -113,4 +113,19 @@ TEST(LoseScreen, ShowsTheLevelAndRetriesIt) {
   EXPECT_TRUE(s.Shows("LEVEL 5"));
 }
 
+TEST(LoseScreen, RetryShowsHomeBeforeTheRunIsReset) {
+  Screens s;
+  s.Ready();
+  s.ui->SpawnLoseScreen(1);
+  s.w.RunUntil([&] { return s.ui->loseScr.Get() != nullptr; }, 1.0);
+  // A marker that Init clears and the home screen's Show reads: the reload button hides while
+  // the magazines are full.
+  s.hand->isFullBullets = true;
+  s.Tap("LoseScreen/RetryButton");
+  CoreUI::HomeScreen* home = s.ui->homeScr.Get();
+  ASSERT_NE(home, nullptr);
+  EXPECT_FALSE(home->reloadBtn->GetGameObject().ActiveSelf()) << "Show ran after Init";
+  EXPECT_FALSE(s.hand->isFullBullets) << "Init ran";
+}
+
 }  // namespace

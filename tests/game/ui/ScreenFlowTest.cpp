@@ -6,6 +6,7 @@
 #include "game/ui/AddressablesManager.h"
 #include "game/ui/HomeScreen.h"
 #include "game/ui/LoadingScreenUI.h"
+#include "game/ui/LoseScreen.h"
 #include "game/ui/RateView.h"
 #include "game/ui/SettingsPopupController.h"
 #include "game/ui/WinScreen.h"
@@ -119,6 +120,32 @@ TEST(AddressablesManager, ScreensAndPopupsAreReusedOrReleased) {
   const CoreUI::AddressablesManager* loader = CoreUI::AddressablesManager::Instance();
   EXPECT_EQ(loader->lstLoadedScreenUI.size(), 1u);
   EXPECT_TRUE(loader->lstLoadedPopupUI.empty());
+}
+
+TEST(AddressablesManager, ALoadedTemplateIsShownBeforeTheSpawnReturns) {
+  Screens s;
+  s.Ready();
+  // The first lose screen waits a frame for its template.
+  s.ui->SpawnLoseScreen(3);
+  EXPECT_EQ(s.ui->loseScr.Get(), nullptr);
+  s.w.RunFrames(1);
+  ASSERT_NE(s.ui->loseScr.Get(), nullptr);
+  EXPECT_TRUE(s.Shows("LEVEL 3"));
+
+  // From then on a spawn makes the screen and runs its Show within the call.
+  CoreUI::LoseScreen* first = s.ui->loseScr.Get();
+  s.ui->SpawnHomeScreen();
+  ASSERT_NE(s.ui->homeScr.Get(), nullptr);
+  EXPECT_TRUE(s.ui->homeScr->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(first->GetGameObject().IsDestroyed()) << "the lose screen is released";
+  s.ui->SpawnLoseScreen(4);
+  ASSERT_NE(s.ui->loseScr.Get(), nullptr);
+  EXPECT_TRUE(s.ui->loseScr->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(s.Shows("LEVEL 4"));
+  EXPECT_EQ(CoreUI::AddressablesManager::Instance()->lstLoadedScreenUI.size(), 1u);
+  s.w.RunFrames(2);
+  EXPECT_EQ(s.w->Find("HomeScreen"), nullptr);
+  EXPECT_EQ(CoreUI::AddressablesManager::Instance()->lstLoadedScreenUI.size(), 1u);
 }
 
 TEST(AddressablesManager, ReleaseBeforeTheLoadCompletesCancelsIt) {

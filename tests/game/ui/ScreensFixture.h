@@ -17,6 +17,9 @@
 #include "game/scene/ShopTemplates.h"
 #include "game/services/MediationManager.h"
 #include "game/services/QV_RemoteConfig.h"
+#include "game/sound/SoundLibrary.h"
+#include "game/sound/SoundManager.h"
+#include "game/sound/SoundRecord.h"
 #include "game/ui/HomeScreen.h"
 #include "game/ui/LoseScreen.h"
 #include "game/ui/RateView.h"
@@ -30,8 +33,8 @@
 namespace ScreensTest {
 
 /// The screen layer as the game builds it (real templates, canvas, loader, UI manager, the
-/// connectivity check with the network forced on), with a bare hand and, when asked for, the
-/// mediation front with a video loaded.
+/// connectivity check with the network forced on, the sound manager with a record of what it
+/// played), with a bare hand and, when asked for, the mediation front with a video loaded.
 struct Screens {
   explicit Screens(bool withVideos = false, glm::vec2 screen = {1080.0f, 1920.0f},
                    bool firstLaunch = true) {
@@ -41,6 +44,9 @@ struct Screens {
     CoreUI::RegisterScreenTemplates(w->Resources());
     CoreUI::RegisterShopTemplates(w->Resources());
     QuorvaneSDK::QV_RemoteConfig::RegisterDefault(w->Resources());
+    CoreSound::SoundLibrary::RegisterSounds(w->Resources());
+    sound = &CoreSound::SoundLibrary::BuildSoundManager(*w);
+    sound->record = &sounds;
     ui = &CoreUI::BuildUi(*w);
     hand = &w->CreateGameObject("Hand").AddComponent<HandController>();
     if (withVideos) w->CreateGameObject("Mediation").AddComponent<QuorvaneSDK::MediationManager>();
@@ -68,7 +74,10 @@ struct Screens {
     return Engine::UiDrawList::FindText(drawn, text) != nullptr;
   }
 
+  /// What the sound manager started and stopped; outlives the world that writes to it.
+  CoreSound::SoundRecord sounds;
   TestSupport::HeadlessWorld w;
+  CoreSound::SoundManager* sound = nullptr;
   CoreUI::UIManager* ui = nullptr;
   HandController* hand = nullptr;
   DataCore::DataBaseManager* db = nullptr;
