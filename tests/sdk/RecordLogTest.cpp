@@ -223,7 +223,7 @@ TEST(RecordLog, ANamedPipeInPlaceOfALogIsNeitherWrittenNorSetAside) {
     const int errors = Engine::Log::ErrorCount();
     // More than a pipe buffers, so that a log writing to it would block.
     TestSupport::ReturnsOrExits(l.file, [&] {
-      for (int i = 0; i < 1000; ++i)
+      for (int i = 0; i < 2000; ++i)
         l.append(w);
       return 0;
     });
@@ -231,7 +231,7 @@ TEST(RecordLog, ANamedPipeInPlaceOfALogIsNeitherWrittenNorSetAside) {
     EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1) << l.file;
     EXPECT_EQ(Engine::Log::LastProblem(),
               path + ": a named pipe, not a regular file; records are kept in memory only");
-    EXPECT_EQ(log.Records().size(), 1000u) << l.file;
+    EXPECT_EQ(log.Records().size(), 2000u) << l.file;
     EXPECT_TRUE(log.SetAsidePath().empty()) << l.file;
     EXPECT_TRUE(log.Path().empty()) << l.file;
     std::error_code ec;
