@@ -34,9 +34,11 @@ declare -A seeds=(
   [ShopLayoutFuzz]="ui/shop.json"
   [SdkSettingsFuzz]="sdk/settings.json"
   [JsonDocumentFuzz]="sdk/remote_config.json sdk/settings.json Wall.json"
+  # No event log ships: the target writes its own sound records before the fuzzer's bytes.
+  [EventLogFuzz]=""
 )
 targets=(LevelsFuzz EnemyLevelFuzz WallFuzz GunModelsFuzz MagazineModelsFuzz RemoteConfigFuzz
-         ScreenLayoutFuzz ShopLayoutFuzz SdkSettingsFuzz JsonDocumentFuzz)
+         ScreenLayoutFuzz ShopLayoutFuzz SdkSettingsFuzz JsonDocumentFuzz EventLogFuzz)
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \

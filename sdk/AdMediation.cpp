@@ -160,8 +160,8 @@ void AdMediation::ShowRewardedVideo(std::string_view placement) {
   rewardAtEnd_ = s.rewarded != RewardedBehaviour::RewardAfterClose &&
                  s.rewarded != RewardedBehaviour::CloseEarly;
   played_ = 0.0;
-  Engine::Log::Info("AdMediation: showing rewarded video for placement {} ({} s, {})", name,
-                    videoSeconds_, RewardedBehaviourName(s.rewarded));
+  Engine::Log::Info("AdMediation: showing rewarded video for placement {} ({} s, {})",
+                    Engine::Log::Escaped(name), videoSeconds_, RewardedBehaviourName(s.rewarded));
   dispatcher_.PostFrames(
       1, [this] { Open(); }, "mediation: open");
 }

@@ -70,7 +70,7 @@ void AnalyticsRemoteConfig::CheckAndFixDependencies(Engine::Callback<void(Depend
           available_ = true;
           app_ = AnalyticsApp{"[DEFAULT]", Config().projectId};
           Engine::Log::Info("AnalyticsRemoteConfig: available (project {}, api key {})",
-                            app_.projectId, MaskSecret(Config().apiKey));
+                            Engine::Log::Escaped(app_.projectId), MaskSecret(Config().apiKey));
         }
         if (done) done(status);
       },
@@ -183,12 +183,12 @@ bool AnalyticsRemoteConfig::ReadDocument(Values& out) const {
   }
   nlohmann::json doc;
   if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
-    Engine::Log::Error("{}: {}; the fetch fails", path, fault);
+    Engine::Log::Error("{}: {}; the fetch fails", Engine::Log::Escaped(path), fault);
     return false;
   }
   if (!doc.is_object()) {
     Engine::Log::Error("{}: expected a JSON object of parameter names to values; the fetch fails",
-                       path);
+                       Engine::Log::Escaped(path));
     return false;
   }
   out.clear();

@@ -34,7 +34,7 @@ Attribution& Attribution::Get() {
 void Attribution::SetHost(std::string_view hostPrefix, std::string_view hostName) {
   host_ = hostPrefix.empty() ? std::string(hostName)
                              : std::string(hostPrefix) + "." + std::string(hostName);
-  Engine::Log::Info("Attribution: host {}", host_);
+  Engine::Log::Info("Attribution: host {}", Engine::Log::Escaped(host_));
 }
 
 void Attribution::SendEvent(std::string_view eventName,

@@ -28,7 +28,8 @@ std::int64_t ConfigValue::LongValue() const {
   const char* end = text_.data() + text_.size();
   const auto [ptr, ec] = std::from_chars(text_.data(), end, value);
   if (ec != std::errc() || ptr != end) {
-    Engine::Log::Warning("remote value '{}' is not an integer; read as 0", text_);
+    Engine::Log::Warning("remote value '{}' is not an integer; read as 0",
+                         Engine::Log::Escaped(text_));
     return 0;
   }
   return value;
@@ -40,7 +41,8 @@ double ConfigValue::DoubleValue() const {
   char* end = nullptr;
   const double value = text_.empty() ? 0.0 : std::strtod(text_.c_str(), &end);
   if (text_.empty() || end != text_.c_str() + text_.size() || !std::isfinite(value)) {
-    Engine::Log::Warning("remote value '{}' is not a number; read as 0", text_);
+    Engine::Log::Warning("remote value '{}' is not a number; read as 0",
+                         Engine::Log::Escaped(text_));
     return 0.0;
   }
   return value;
@@ -58,7 +60,8 @@ bool ConfigValue::BooleanValue() const {
   for (std::string_view f : FALSE_TEXTS) {
     if (lower == f) return false;
   }
-  Engine::Log::Warning("remote value '{}' is not a boolean; read as false", text_);
+  Engine::Log::Warning("remote value '{}' is not a boolean; read as false",
+                       Engine::Log::Escaped(text_));
   return false;
 }
 

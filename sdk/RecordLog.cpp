@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -17,6 +17,7 @@
 
 #include "engine/core/DamagedFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "sdk/Settings.h"
@@ -181,8 +182,14 @@ std::string MoveAside(const std::string& path, std::string& error) {
   return target;
 }
 
-int OpenForAppend(const std::string& path) {
-  return ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+// A named pipe, device or folder in the log's place is refused before anything is written to
+// or read from it: a pipe would take records until its buffer fills and then block the game.
+Engine::OpenedFile OpenForAppend(const std::string& path) {
+  return Engine::OpenRegularFile(path, Engine::FileAccess::Append);
+}
+
+void LogInMemoryOnly(const Engine::OpenedFile& file) {
+  Engine::Log::Error("{}; records are kept in memory only", file.error);
 }
 
 }  // namespace
@@ -215,14 +222,15 @@ void RecordLog::Open(const std::string& dataDir) {
   const std::string path = (std::filesystem::path(dataDir) / fileName_).string();
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  const int fd = OpenForAppend(path);
-  if (fd < 0) {
+  const Engine::OpenedFile file = OpenForAppend(path);
+  if (file.fd < 0) {
+    // Not retried in this run; a pipe in the log's place is no damaged content, so it is left
+    // where it is.
     openFailed_ = true;
-    Engine::Log::Error("{}: cannot be opened for appending ({}); records are kept in memory only",
-                       path, std::strerror(errno));
+    LogInMemoryOnly(file);
     return;
   }
-  fd_ = Settle(fd, path);
+  fd_ = Settle(file.fd, path);
   if (fd_ < 0) {
     openFailed_ = true;
     return;
@@ -263,12 +271,12 @@ int RecordLog::Settle(int fd, const std::string& path) {
     Engine::Log::Error("{}: damaged ({}); moved it to {} and started a fresh one", path,
                        check.damage, setAside_);
   }
-  const int fresh = OpenForAppend(path);
-  if (fresh < 0) {
-    Engine::Log::Error("{}: cannot be opened for appending ({}); records are kept in memory only",
-                       path, std::strerror(errno));
+  const Engine::OpenedFile reopened = OpenForAppend(path);
+  if (reopened.fd < 0) {
+    LogInMemoryOnly(reopened);
     return -1;
   }
+  const int fresh = reopened.fd;
   if (setAside_.empty()) {
     char last = '\n';
     if (::fstat(fresh, &st) == 0 && st.st_size > 0 &&
@@ -310,11 +318,25 @@ const Record& RecordLog::Append(std::string_view name, std::vector<Param> params
 
 RecordFile ReadRecords(const std::string& path) {
   RecordFile file;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return file;
+  const Engine::OpenedFile opened = Engine::OpenRegularFile(path, Engine::FileAccess::Read);
+  if (opened.fd < 0) {
+    if (opened.notRegular) Engine::Log::Error("{}; no records read", opened.error);
+    return file;
+  }
   file.opened = true;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string text;
+  std::array<char, 64 * 1024> piece{};
+  for (;;) {
+    const ssize_t n = ::read(opened.fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(piece.data(), static_cast<std::size_t>(n));
+  }
+  ::close(opened.fd);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = std::min(text.find('\n', pos), text.size());
+    const std::string_view line(text.data() + pos, end - pos);
+    pos = end + 1;
     if (IsBlank(line)) continue;
     Record r;
     if (FromLine(line, r)) {
@@ -324,7 +346,8 @@ RecordFile ReadRecords(const std::string& path) {
     }
   }
   if (file.damagedLines > 0) {
-    Engine::Log::Warning("{}: {} damaged line(s) skipped", path, file.damagedLines);
+    Engine::Log::Warning("{}: {} damaged line(s) skipped", Engine::Log::Escaped(path),
+                         file.damagedLines);
   }
   return file;
 }

@@ -36,7 +36,8 @@ struct Record {
 /// {"t": real seconds, "frame": n, "name": "...", "params": {...}}. Each Append writes its
 /// whole line to the OS before returning, so a crash of the game loses none. The file is
 /// `<Settings::Current().dataDir>/<fileName>`; with no data folder, or when the file cannot be
-/// opened (logged once as an error), records are kept in memory only.
+/// opened or is not a regular file (a named pipe, device or folder in its place: logged once as
+/// an error and left where it is), records are kept in memory only for the rest of the run.
 ///
 /// An existing file is checked when the first Append opens it (its last CHECK_BYTES): a line
 /// that is not a record, or a last line that is neither a record nor the start of one, makes it
@@ -92,7 +93,8 @@ struct RecordFile {
   bool opened = false;
 };
 
-/// Reads a file written by RecordLog; damaged lines are skipped and counted.
+/// Reads a file written by RecordLog; damaged lines are skipped and counted. Anything but a
+/// regular file is refused with an error and not opened.
 [[nodiscard]] RecordFile ReadRecords(const std::string& path);
 
 }  // namespace Sdk

@@ -72,7 +72,10 @@ class SectionReader {
       bool found = false;
       for (std::string_view k : known)
         found = found || k == key;
-      if (!found) Engine::Log::Warning("{}: unknown setting '{}{}' ignored", origin_, prefix_, key);
+      if (!found) {
+        Engine::Log::Warning("{}: unknown setting '{}{}' ignored", origin_, prefix_,
+                             Engine::Log::Escaped(key));
+      }
     }
   }
 
@@ -133,22 +136,23 @@ bool Settings::LoadDocument(const std::string& path, std::string& error) {
 
 bool Settings::LoadText(std::string_view text, std::string_view origin, std::string& error) {
   error.clear();
+  // The origin is a path: it may hold any byte but must not break the line it is logged in.
+  const std::string from = Engine::Log::Escaped(origin);
   Json doc;
   if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
-    error = std::string(origin) + ": " + fault;
+    error = from + ": " + fault;
     return false;
   }
   if (!doc.is_object()) {
-    error = std::string(origin) + ": not a JSON object";
+    error = from + ": not a JSON object";
     return false;
   }
-  const std::string from(origin);
-  if (const Json* s = Section(doc, "store", origin, error)) {
+  if (const Json* s = Section(doc, "store", from, error)) {
     SectionReader r(*s, from, "store.", error);
     r.String("appId", storeAppId);
     r.WarnUnknown({"appId"});
   }
-  if (const Json* s = error.empty() ? Section(doc, "mediation", origin, error) : nullptr) {
+  if (const Json* s = error.empty() ? Section(doc, "mediation", from, error) : nullptr) {
     SectionReader r(*s, from, "mediation.", error);
     r.String("appKey", mediation.appKey);
     r.Choice("rewarded", mediation.rewarded, &ParseRewardedBehaviour,
@@ -170,19 +174,19 @@ bool Settings::LoadText(std::string_view text, std::string_view origin, std::str
                    "closeButtonSeconds", "placement", "rewardName", "rewardAmount", "adNetwork",
                    "instanceName", "instanceId", "country", "impressionRevenueUsd", "precision"});
   }
-  if (const Json* s = error.empty() ? Section(doc, "attribution", origin, error) : nullptr) {
+  if (const Json* s = error.empty() ? Section(doc, "attribution", from, error) : nullptr) {
     SectionReader r(*s, from, "attribution.", error);
     r.String("devKey", attribution.devKey);
     r.String("hostName", attribution.hostName);
     r.WarnUnknown({"devKey", "hostName"});
   }
-  if (const Json* s = error.empty() ? Section(doc, "gameAnalytics", origin, error) : nullptr) {
+  if (const Json* s = error.empty() ? Section(doc, "gameAnalytics", from, error) : nullptr) {
     SectionReader r(*s, from, "gameAnalytics.", error);
     r.String("gameKey", gameAnalytics.gameKey);
     r.String("secretKey", gameAnalytics.secretKey);
     r.WarnUnknown({"gameKey", "secretKey"});
   }
-  if (const Json* s = error.empty() ? Section(doc, "analytics", origin, error) : nullptr) {
+  if (const Json* s = error.empty() ? Section(doc, "analytics", from, error) : nullptr) {
     SectionReader r(*s, from, "analytics.", error);
     r.String("projectId", analytics.projectId);
     r.String("apiKey", analytics.apiKey);
@@ -200,7 +204,8 @@ bool Settings::LoadText(std::string_view text, std::string_view origin, std::str
   for (const auto& [key, value] : doc.items()) {
     if (key != "store" && key != "mediation" && key != "attribution" && key != "gameAnalytics" &&
         key != "analytics") {
-      Engine::Log::Warning("{}: unknown settings section '{}' ignored", origin, key);
+      Engine::Log::Warning("{}: unknown settings section '{}' ignored", from,
+                           Engine::Log::Escaped(key));
     }
   }
   return true;
@@ -271,7 +276,8 @@ bool ParseFetchBehaviour(std::string_view text, FetchBehaviour& out) {
 
 std::string MaskSecret(std::string_view secret) {
   if (secret.empty()) return "(empty)";
-  const std::string shown(secret.size() >= 16 ? secret.substr(0, 4) : std::string_view{});
+  const std::string shown =
+      secret.size() >= 16 ? Engine::Log::Escaped(secret.substr(0, 4)) : std::string();
   return shown + "\u2026(" + std::to_string(secret.size()) + " chars)";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -17,6 +18,12 @@ int ErrorCount() noexcept;
 std::string_view LastProblem() noexcept;
 /// Lower bound of what is printed; everything is still counted.
 void SetPrintLevel(Level level);
+
+/// `text` made safe to put inside a log line: control bytes become \n, \r, \t or \xNN and a
+/// backslash is doubled, so that a value read from a file can neither end the line nor forge the
+/// start of another. Every logged value that comes from a file, a download or the command line
+/// goes through it.
+[[nodiscard]] std::string Escaped(std::string_view text);
 
 template <typename... A>
 void Debug(fmt::format_string<A...> f, A&&... a) {

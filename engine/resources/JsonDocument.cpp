@@ -1,20 +1,24 @@
 #include "engine/resources/JsonDocument.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <string>
 
 #include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace Engine {
 namespace {
 
 using Json = nlohmann::json;
 
-// Reasons quote the token the parser stopped on; a long unterminated string would otherwise make
-// a message of megabytes.
+// Reasons are the parser's own wording, cut short should a future version grow them.
 constexpr std::size_t MAX_REASON_BYTES = 160;
 
 struct Place {
@@ -107,9 +111,11 @@ bool CheckBytes(std::string_view text, std::string& error) {
   return true;
 }
 
-// The reason of a parser exception without its "[json.exception...] " tag and the "parse error
-// at line ..., column ...: " place (ours is counted in bytes), cut short. nlohmann already writes
-// the control bytes of the token it quotes as <U+XXXX>.
+// The reason of a parser exception without its "[json.exception...] " tag, the "parse error at
+// line ..., column ...: " place (ours is counted in bytes) and the document text nlohmann quotes
+// ("; last read: '...'", "number overflow parsing '...'"), cut short. An error names the place
+// and the reason only: documents hold secrets (the services' keys), and a quote of the token the
+// parser stopped on would put them in the log.
 std::string Reason(const std::string& what) {
   std::string_view reason(what);
   if (reason.starts_with("[json.exception.")) {
@@ -120,6 +126,10 @@ std::string Reason(const std::string& what) {
     const std::size_t detail = reason.find(": ");
     if (detail != std::string_view::npos) reason.remove_prefix(detail + 2);
   }
+  if (const std::size_t quote = reason.find("; last read: "); quote != std::string_view::npos) {
+    reason = reason.substr(0, quote);
+  }
+  if (reason.starts_with("number overflow")) return "number too large for a double";
   if (reason.size() <= MAX_REASON_BYTES) return std::string(reason);
   // The text is known to be UTF-8 here: the cut falls between whole characters.
   std::size_t cut = MAX_REASON_BYTES;
@@ -201,32 +211,41 @@ bool JsonDocument::Parse(std::string_view text, Json& out, std::string& error) {
 bool JsonDocument::ReadFile(const std::string& path, std::string& text, std::string& error) {
   text.clear();
   error.clear();
-  std::error_code code;
-  const std::uintmax_t size = std::filesystem::file_size(path, code);
-  if (!code && size > MAX_BYTES) {
-    error = path + ": " + TooLarge(size);
+  const OpenedFile file = OpenRegularFile(path, FileAccess::Read);
+  if (file.fd < 0) {
+    // A missing file keeps the short message players and callers know; a pipe or folder in the
+    // document's place is named as such.
+    error = file.notRegular ? file.error : Log::Escaped(path) + ": cannot be read";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
+  const int fd = file.fd;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > MAX_BYTES) {
+    ::close(fd);
+    error = Log::Escaped(path) + ": " + TooLarge(static_cast<std::uintmax_t>(st.st_size));
     return false;
   }
   // Read in pieces up to one byte past the limit, so that a file that grew since its size was
-  // taken (or a pipe, which has none) is refused rather than read without end.
+  // taken is refused rather than read without end.
   std::array<char, 64 * 1024> piece{};
-  while (in && text.size() <= MAX_BYTES) {
-    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+  bool failed = false;
+  while (text.size() <= MAX_BYTES) {
+    const ssize_t n = ::read(fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    text.append(piece.data(), static_cast<std::size_t>(n));
   }
-  if (in.bad()) {
+  ::close(fd);
+  if (failed) {
     text.clear();
-    error = path + ": cannot be read";
+    error = Log::Escaped(path) + ": cannot be read";
     return false;
   }
   if (text.size() > MAX_BYTES) {
     text.clear();
-    error = path + ": larger than the limit of " + std::to_string(MAX_BYTES) + " bytes";
+    error =
+        Log::Escaped(path) + ": larger than the limit of " + std::to_string(MAX_BYTES) + " bytes";
     return false;
   }
   return true;

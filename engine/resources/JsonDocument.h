@@ -20,11 +20,13 @@ class JsonDocument {
   /// Parses `text` into `out`. On failure leaves `out` null and puts one line in `error` with no
   /// file name: "line L, column C: <reason>" (columns count bytes from 1; too deep, not UTF-8,
   /// or a syntax fault; at the end of the text the column is one past its last byte), or the
-  /// size for a document over MAX_BYTES. The reason stays short.
+  /// size for a document over MAX_BYTES. The reason stays short and never quotes the document:
+  /// documents hold the services' keys, and errors are logged.
   static bool Parse(std::string_view text, nlohmann::json& out, std::string& error);
 
   /// Reads the whole file at `path` into `text`; false with an error naming the path when it
-  /// cannot be opened or is larger than MAX_BYTES (then nothing past the size is read).
+  /// cannot be opened, is not a regular file (a named pipe, device, socket or folder: refused
+  /// without waiting on it) or is larger than MAX_BYTES (then nothing past the size is read).
   static bool ReadFile(const std::string& path, std::string& text, std::string& error);
 };
 

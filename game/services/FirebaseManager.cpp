@@ -170,18 +170,21 @@ void FirebaseManager::CopyRemoteValues() {
       case DATA_TYPE::NUMBER:
         Engine::Prefs::SetInt(entry.VariableName, NumberToInt(value.DoubleValue()));
         Engine::Log::Info("Remote Config fetch success! variable: {}, value: {}, type Number",
-                          entry.VariableName, QV_Data::GetIntData(entry.VariableName));
+                          Engine::Log::Escaped(entry.VariableName),
+                          QV_Data::GetIntData(entry.VariableName));
         break;
       case DATA_TYPE::BOOLEAN:
         Engine::Prefs::SetInt(entry.VariableName, value.BooleanValue() ? 1 : 0);
         Engine::Log::Info("Remote Config fetch success! variable: {}, value: {}, type Boolean",
-                          entry.VariableName, QV_Data::GetBoolData(entry.VariableName));
+                          Engine::Log::Escaped(entry.VariableName),
+                          QV_Data::GetBoolData(entry.VariableName));
         break;
       default:
         Engine::Prefs::SetString(entry.VariableName, value.StringValue());
-        Engine::Log::Info("Remote Config fetch success! variable: {}, value: {}, type String",
-                          entry.VariableName,
-                          QV_Data::GetStringData(entry.VariableName).value_or(""));
+        Engine::Log::Info(
+            "Remote Config fetch success! variable: {}, value: {}, type String",
+            Engine::Log::Escaped(entry.VariableName),
+            Engine::Log::Escaped(QV_Data::GetStringData(entry.VariableName).value_or("")));
         break;
     }
   }
@@ -190,7 +193,7 @@ void FirebaseManager::CopyRemoteValues() {
 void FirebaseManager::LogEvent(std::string_view log) {
   if (IsReady()) {
     Sdk::AnalyticsRemoteConfig::Get().LogEvent(log);
-    Engine::Log::Debug("Logged analytics event {}", log);
+    Engine::Log::Debug("Logged analytics event {}", Engine::Log::Escaped(log));
   } else {
     _listTempEventFirebase.emplace_back(log);
   }

@@ -8,15 +8,17 @@
 namespace QuorvaneSDK {
 
 void QV_Utils::Log(std::string_view message, LogType type) {
+  // Messages carry names and values from settings and remote documents: one line each, always.
+  const std::string line = Engine::Log::Escaped(message);
   switch (type) {
     case LogType::Warning:
-      Engine::Log::Warning("====> Quorvane SDK: {}", message);
+      Engine::Log::Warning("====> Quorvane SDK: {}", line);
       break;
     case LogType::Info:
-      Engine::Log::Info("====> Quorvane SDK: {}", message);
+      Engine::Log::Info("====> Quorvane SDK: {}", line);
       break;
     default:
-      Engine::Log::Error("====> Quorvane SDK: {}", message);
+      Engine::Log::Error("====> Quorvane SDK: {}", line);
       break;
   }
 }

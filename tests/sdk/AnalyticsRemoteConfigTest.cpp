@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "sdk/Settings.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 
@@ -171,6 +172,20 @@ TEST_F(RemoteConfigTest, ADamagedDocumentFailsTheFetchAndNamesTheFile) {
   EXPECT_EQ(Engine::Log::ErrorCount(), errorsBefore + 1);
   EXPECT_NE(Engine::Log::LastProblem().find(data + "/remote_config.json"), std::string::npos);
   EXPECT_EQ(service.GetValue("rating_location").Source(), ValueSource::Default);
+}
+
+// A named pipe put where the override belongs (nothing ever writes to it) would freeze the first
+// fetch; it fails that fetch instead, naming the file, and play goes on with the defaults.
+TEST_F(RemoteConfigTest, ANamedPipeAsTheDocumentFailsTheFetchAtOnce) {
+  TestSupport::MakeFifo(data + "/remote_config.json");
+  const int errorsBefore = Engine::Log::ErrorCount();
+  const Sdk::FetchInfo info =
+      TestSupport::ReturnsOrExits("the fetch", [this] { return FetchAndActivate(); });
+  EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure);
+  EXPECT_EQ(Engine::Log::ErrorCount(), errorsBefore + 1);
+  EXPECT_EQ(Engine::Log::LastProblem(),
+            data + "/remote_config.json: a named pipe, not a regular file; the fetch fails");
+  EXPECT_EQ(service.GetValue("rating_location").LongValue(), 2);
 }
 
 TEST(ConfigValue, TypedReadsOfRemoteTexts) {

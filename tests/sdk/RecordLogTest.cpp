@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "sdk/AdMediation.h"
 #include "sdk/AnalyticsRemoteConfig.h"
 #include "sdk/Attribution.h"
 #include "sdk/Settings.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 
@@ -178,6 +180,71 @@ TEST(RecordLog, AFileThatCannotBeOpenedIsReportedOnceAndPlayGoesOn) {
   EXPECT_EQ(Engine::Log::ErrorCount(), errorsBefore + 1);
   EXPECT_EQ(analytics.Events().Records().size(), 2u);
   EXPECT_EQ(analytics.Events().FailedWrites(), 2);
+}
+
+// A named pipe in an event log's place took records until its buffer filled and then blocked
+// the game. Each log refuses it with one error naming it, keeps its records in memory, and leaves
+// the pipe where it is: it holds no damaged records to set aside.
+TEST(RecordLog, ANamedPipeInPlaceOfALogIsNeitherWrittenNorSetAside) {
+  const struct {
+    const char* file;
+    void (*append)(TestSupport::HeadlessWorld& w);
+    const Sdk::RecordLog& (*log)();
+  } logs[] = {
+      {"events-analytics.jsonl",
+       [](TestSupport::HeadlessWorld&) {
+         Sdk::AnalyticsRemoteConfig::Get().LogEvent("level_start");
+       },
+       []() -> const Sdk::RecordLog& { return Sdk::AnalyticsRemoteConfig::Get().Events(); }},
+      {"events-attribution.jsonl",
+       [](TestSupport::HeadlessWorld&) { Sdk::Attribution::Get().SendEvent("completed_level_1"); },
+       []() -> const Sdk::RecordLog& { return Sdk::Attribution::Get().Events(); }},
+      {"ad-revenue.jsonl",
+       [](TestSupport::HeadlessWorld&) {
+         Sdk::Attribution::Get().LogAdRevenue("net", Sdk::MediationNetwork::AdMediation, 0.02,
+                                              "USD", {{"ad_unit", "7"}});
+       },
+       []() -> const Sdk::RecordLog& { return Sdk::Attribution::Get().AdRevenue(); }},
+      {"ad-impressions.jsonl",
+       [](TestSupport::HeadlessWorld& w) {
+         Sdk::ImpressionData impression;
+         impression.revenue = 0.01;
+         Sdk::AdMediation::Get().SimulateImpression(impression);
+         w.RunFrames(1);
+       },
+       []() -> const Sdk::RecordLog& { return Sdk::AdMediation::Get().Impressions(); }},
+  };
+  for (const auto& l : logs) {
+    const std::string dir = TestSupport::ScratchDir(std::string("sdk-records-fifo-") + l.file);
+    const std::string path = dir + "/" + l.file;
+    TestSupport::MakeFifo(path);
+    TestSupport::HeadlessWorld w;
+    Sdk::Settings::Current().dataDir = dir;
+    const int errors = Engine::Log::ErrorCount();
+    // More than a pipe buffers, so that a log writing to it would block.
+    TestSupport::ReturnsOrExits(l.file, [&] {
+      for (int i = 0; i < 2000; ++i)
+        l.append(w);
+      return 0;
+    });
+    const Sdk::RecordLog& log = l.log();
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1) << l.file;
+    EXPECT_EQ(Engine::Log::LastProblem(),
+              path + ": a named pipe, not a regular file; records are kept in memory only");
+    EXPECT_EQ(log.Records().size(), 2000u) << l.file;
+    EXPECT_TRUE(log.SetAsidePath().empty()) << l.file;
+    EXPECT_TRUE(log.Path().empty()) << l.file;
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_fifo(path, ec)) << l.file;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << l.file;
+  }
+  // Reading such a log back is refused the same way.
+  const std::string dir = TestSupport::ScratchDir("sdk-records-fifo-read");
+  TestSupport::MakeFifo(dir + "/events-analytics.jsonl");
+  const Sdk::RecordFile read = TestSupport::ReturnsOrExits(
+      "ReadRecords", [&] { return Sdk::ReadRecords(dir + "/events-analytics.jsonl"); });
+  EXPECT_FALSE(read.opened);
+  EXPECT_TRUE(read.records.empty());
 }
 
 }  // namespace

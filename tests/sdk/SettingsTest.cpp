@@ -1,10 +1,13 @@
 #include "sdk/Settings.h"
 
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "sdk/Attribution.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -43,6 +46,42 @@ TEST(Settings, AFaultNamesTheFileAndTheField) {
   }
 }
 
+// A key broken by a raw line end (a paste gone wrong) made the parse error quote the key. The
+// error names the place and the reason only.
+TEST(Settings, AParseErrorNeverQuotesTheDocument) {
+  const std::string key = "K3yOfTheMediationSdk0123456789";
+  const std::string path = TestSupport::ScratchDir("sdk-settings-secret") + "/settings.json";
+  std::ofstream(path, std::ios::binary)
+      << "{\n  \"mediation\": {\n    \"appKey\": \"" << key << "\n\"\n  }\n}\n";
+  Sdk::Settings s;
+  std::string error;
+  EXPECT_FALSE(s.LoadDocument(path, error));
+  EXPECT_EQ(error, path +
+                       ": line 3, column 46: syntax error while parsing value - invalid string: "
+                       "control character U+000A (LF) must be escaped to \\u000A or \\n");
+  EXPECT_EQ(error.find(key.substr(0, 5)), std::string::npos) << error;
+}
+
+// Names and hosts from the settings document are logged as one line each, whatever they hold.
+TEST(Settings, LoggedNamesAndHostsCannotForgeALine) {
+  const std::string forged = "\n[00:00:00.000] [error] forged";
+  TestSupport::LogCapture log;
+  Sdk::Settings s;
+  std::string error;
+  ASSERT_TRUE(s.LoadText(R"({"store": {"appId\n[00:00:00.000] [error] forged": 1}, "x\ty": 2})",
+                         "doc.json", error))
+      << error;
+  EXPECT_EQ(log.Count("doc.json: unknown setting 'store.appId\\n[00:00:00.000] [error] forged' "
+                      "ignored"),
+            1);
+  EXPECT_EQ(log.Count("doc.json: unknown settings section 'x\\ty' ignored"), 1);
+
+  TestSupport::HeadlessWorld w;
+  Sdk::Attribution::Get().SetHost("", "hosts.example" + forged);
+  EXPECT_EQ(log.Count("Attribution: host hosts.example\\n[00:00:00.000] [error] forged"), 1);
+  EXPECT_EQ(log.CountContaining("forged"), 2);
+}
+
 TEST(Settings, CommandLineNamesOfTheBehaviours) {
   Sdk::RewardedBehaviour b = Sdk::RewardedBehaviour::Ok;
   for (const char* name :
@@ -57,6 +96,7 @@ TEST(Settings, SecretsAreMasked) {
   EXPECT_EQ(Sdk::MaskSecret("abcdefghijklmnopqrstuvwxyz012345"), "abcd\u2026(32 chars)");
   EXPECT_EQ(Sdk::MaskSecret("short-key"), "\u2026(9 chars)");
   EXPECT_EQ(Sdk::MaskSecret(""), "(empty)");
+  EXPECT_EQ(Sdk::MaskSecret("a\nb\x1b" + std::string(20, 'z')), "a\\nb\\x1B\u2026(24 chars)");
 }
 
 }  // namespace

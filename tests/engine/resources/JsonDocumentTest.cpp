@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SpecialFiles.h"
 
 using Engine::JsonDocument;
 
@@ -104,22 +106,46 @@ TEST(JsonDocument, FaultsGiveLineAndColumn) {
        "line 1, column 4: syntax error while parsing value - unexpected '{'; expected "
        "end of input"},
       // Too large for a double: nlohmann throws a range error the old readers never caught.
-      {"{\"a\": [1e999]}", "line 1, column 12: number overflow parsing '1e999'"},
-      // The control byte the parser quotes is written out.
+      {"{\"a\": [1e999]}", "line 1, column 12: number too large for a double"},
+      // The parser's reason without the text it read.
       {"[\"a\x01\"]",
        "line 1, column 4: syntax error while parsing value - invalid string: "
-       "control character U+0001 (SOH) must be escaped to \\u0001; last read: "
-       "'\"a<U+0001>'"},
+       "control character U+0001 (SOH) must be escaped to \\u0001"},
+      {"[tru]", "line 1, column 5: syntax error while parsing value - invalid literal"},
   };
   for (const auto& c : cases) {
     const Outcome o = Read(c.text);
     EXPECT_FALSE(o.accepted) << c.text;
     EXPECT_EQ(o.error, c.error) << c.text;
   }
-  // A long unterminated string is quoted only in part.
+  // A long unterminated string makes a short message.
   const Outcome longString = Read("[\"" + std::string(100000, 'z'));
   EXPECT_FALSE(longString.accepted);
   EXPECT_LT(longString.error.size(), 300u) << longString.error;
+}
+
+// Documents hold secrets: a fault is reported by its place and reason, never by the text around
+// it, whatever the parser stopped on.
+TEST(JsonDocument, FaultsNeverQuoteTheDocument) {
+  const std::string secret = "Zq7SECRETvalue0123456789";
+  const std::string texts[] = {
+      "{\"appKey\": \"" + secret + "\n\"}",  // a raw line end inside the string
+      "{\"appKey\": \"" + secret,            // never closed
+      "{\"appKey\": \"" + secret + "\x01\"}",
+      "{\"appKey\": \"" + secret + "\\q\"}",  // an escape that does not exist
+      "{\"appKey\": \"" + secret + "\\u12\"}",
+      "{\"appKey\": " + secret + "}",  // a bare word
+      "{\"appKey\": 1" + secret + "}",
+      "{\"appKey\": 9" + std::string(400, '9') + "e99999}",
+      "{\"" + secret + "\"}",
+  };
+  for (const std::string& text : texts) {
+    const Outcome o = Read(text);
+    EXPECT_FALSE(o.accepted) << text;
+    EXPECT_EQ(o.error.rfind("line ", 0), 0u) << o.error;
+    EXPECT_EQ(o.error.find("SECRET"), std::string::npos) << o.error;
+    EXPECT_EQ(o.error.find("999"), std::string::npos) << o.error;
+  }
 }
 
 TEST(JsonDocument, RefusesBytesThatAreNotUtf8) {
@@ -143,4 +169,31 @@ TEST(JsonDocument, RefusesBytesThatAreNotUtf8) {
   const Outcome good = Read("\xEF\xBB\xBF{\"caption\": \"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xAB\"}");
   ASSERT_TRUE(good.accepted) << good.error;
   EXPECT_EQ(good.value["caption"], "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xAB");
+}
+
+// A pipe put where a document belongs would block the reader until something wrote to it; a
+// folder would read as an error of the system. Both are refused by name, at once.
+TEST(JsonDocument, ReadFileRefusesWhatIsNotARegularFile) {
+  const std::string dir = TestSupport::ScratchDir("json_document_special");
+  std::filesystem::create_directories(dir + "/EnemyLevels/12.json");
+  TestSupport::MakeFifo(dir + "/levels.json");
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {dir + "/levels.json", dir + "/levels.json: a named pipe, not a regular file"},
+      {dir + "/EnemyLevels/12.json", dir + "/EnemyLevels/12.json: a folder, not a regular file"},
+      {"/dev/null", "/dev/null: a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const auto [read, text, error] = TestSupport::ReturnsOrExits("JsonDocument::ReadFile", [&] {
+      std::string text = "left over";
+      std::string error;
+      const bool read = JsonDocument::ReadFile(c.path, text, error);
+      return std::tuple(read, text, error);
+    });
+    EXPECT_FALSE(read) << c.path;
+    EXPECT_TRUE(text.empty()) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
 }

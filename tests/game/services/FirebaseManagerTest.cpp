@@ -121,6 +121,22 @@ TEST_F(FirebaseManagerTest, RemoteValuesAreCopiedIntoThePreferencesWithNumbersTr
   EXPECT_EQ(service.SessionTimeoutSeconds(), 30.0 * 60.0);
 }
 
+// A remote value or variable name holding a line end and a fake log prefix stays on the line of
+// the copy that logs it.
+TEST_F(FirebaseManagerTest, RemoteTextsCannotForgeALogLine) {
+  WriteRemote(R"({"rating_location": 2, "greeting": "hi\n[00:00:00.000] [error] forged"})");
+  ServicesTest::LogCapture log;
+  Make();
+  ASSERT_TRUE(RunUntilCopied());
+  EXPECT_EQ(Engine::Prefs::GetString("greeting"), "hi\n[00:00:00.000] [error] forged");
+  EXPECT_EQ(log.Count("Remote Config fetch success! variable: greeting, value: "
+                      "hi\\n[00:00:00.000] [error] forged, type String"),
+            1);
+  EXPECT_EQ(log.CountContaining("forged"), 1);
+  for (const ServicesTest::LogCapture::Line& line : log.Lines())
+    EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+}
+
 TEST(FirebaseManagerNumbers, NumberToIntTruncatesTowardsZeroAndStaysInRange) {
   const struct {
     double in;
