@@ -39,7 +39,7 @@ constexpr glm::vec3 UPGRADE_VFX_POS{0.0f, 0.1f, 0.6f};
 // The camera rig's lag: each frame a fresh follow tween of this length starts.
 constexpr float FOLLOW_TIME = 0.3f;
 constexpr Engine::Ease FOLLOW_EASE = Engine::Ease::OutQuad;
-constexpr float CAMERA_FIELD_OF_VIEW = 66.0f;
+constexpr float CAMERA_FIELD_OF_VIEW = 72.0f;
 /// Share of the screen's height at its top where the HUD sits.
 constexpr float LABEL_TOP_BAND = 0.085f;
 
