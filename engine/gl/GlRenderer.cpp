@@ -1022,7 +1022,15 @@ void GlRenderer::DrawWorldSprites(const Camera& camera, const glm::mat4& viewPro
       box.min = glm::min(box.min, at);
       box.max = glm::max(box.max, at);
     }
-    const float fade = LabelFade(box, rules);
+    float fade = LabelFade(box, rules);
+    // A nearer label over the picture (an enemy's health before a board) hides it.
+    for (const ScreenLabel& label : screenLabels_) {
+      if (fade <= 0.0f) break;
+      const bool over = label.alpha > 0.0f && label.depth < depth && label.min.x < box.max.x &&
+                        box.min.x < label.max.x && label.min.y < box.max.y &&
+                        box.min.y < label.max.y;
+      if (over) fade = 0.0f;
+    }
     if (fade <= 0.0f) continue;
     glm::vec4 color = ws.color;
     color.a *= fade;
