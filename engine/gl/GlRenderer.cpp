@@ -18,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/WorldSprite.h"
 #include "engine/render/WorldText.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -401,6 +402,7 @@ void GlRenderer::Gather(World& world) {
   cameras_.clear();
   meshItems_.clear();
   textItems_.clear();
+  spriteItems_.clear();
   particleItems_.clear();
   for (Transform* root : world.Roots())
     GatherTree(*root, glm::mat4(1.0f), false);
@@ -444,6 +446,10 @@ void GlRenderer::GatherTree(Transform& t, const glm::mat4& correction, bool corr
       meshItems_.push_back(item);
     } else if (auto* text = dynamic_cast<WorldText*>(comp)) {
       if (!text->text.empty()) textItems_.push_back({text, world, go.Layer()});
+    } else if (auto* picture = dynamic_cast<WorldSprite*>(comp)) {
+      if (picture->sprite && picture->color.a > 0.0f) {
+        spriteItems_.push_back({picture, world, go.Layer()});
+      }
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
       if (ps->IsAlive()) particleItems_.push_back({ps, world, go.Layer()});
     } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
@@ -847,9 +853,15 @@ void GlRenderer::PushText(std::string_view text, const TextAtlas::LayoutOptions&
                           glm::vec4 outline, float outlineEm) {
   glyphs_.clear();
   atlas_.Layout(text, options, glyphs_);
+  PushGlyphs(glyphs_, origin, xAxis, yAxis, color, outline, outlineEm);
+}
+
+void GlRenderer::PushGlyphs(std::span<const TextAtlas::Quad> glyphs, glm::vec3 origin,
+                            glm::vec3 xAxis, glm::vec3 yAxis, glm::vec4 color, glm::vec4 outline,
+                            float outlineEm) {
   // The outline width in distance-field units; the field reaches SDF_PADDING sheet pixels.
   const float field = std::min(outlineEm * atlas_.FieldPerEm(), 0.45f);
-  for (const TextAtlas::Quad& g : glyphs_) {
+  for (const TextAtlas::Quad& g : glyphs) {
     auto at = [&](float x, float y) { return origin + xAxis * x + yAxis * y; };
     PushQuad(
         {at(g.min.x, g.min.y), at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y)},
@@ -873,8 +885,57 @@ void GlRenderer::DrawParticlesAndLabels(const Camera& camera, const glm::mat4& v
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+  DrawLabels(camera, viewProj, eye, right, up);
+  DrawWorldSprites(camera, viewProj, eye);
+
+  for (const ParticleItem& item : particleItems_) {
+    if (!(camera.cullingMask & (1u << (item.layer & 31)))) continue;
+    particles_.clear();
+    ParticleField::Evaluate(*item.system, item.model, SeedOf(item.system), particles_);
+    for (const ParticleField::Particle& p : particles_) {
+      const float c = std::cos(p.rotation) * p.size * 0.5f;
+      const float s = std::sin(p.rotation) * p.size * 0.5f;
+      const glm::vec3 ax = right * c + up * s;
+      const glm::vec3 ay = -right * s + up * c;
+      const std::array<glm::vec3, 4> corners{p.position - ax - ay, p.position - ax + ay,
+                                             p.position + ax + ay, p.position + ax - ay};
+      PushQuad(corners, {glm::vec2(0, 0), glm::vec2(0, 1), glm::vec2(1, 1), glm::vec2(1, 0)},
+               p.color, glm::vec4(0.0f), {p.square ? MODE_FLAT : MODE_DOT, 0.0f});
+      ++stats_.particles;
+    }
+  }
+  FlushQuads(whiteTexture_);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+namespace {
+
+/// Screen pixels of a world point under `viewProj`, for a view of `extent` pixels.
+glm::vec2 ToScreen(const glm::mat4& viewProj, glm::vec3 p, glm::vec2 extent) {
+  const glm::vec4 clip = viewProj * glm::vec4(p, 1.0f);
+  const float w = std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f;
+  return (glm::vec2(clip) / w * 0.5f + 0.5f) * extent;
+}
+
+}  // namespace
+
+LabelRules GlRenderer::LabelRulesFor(const Camera& camera) const {
+  LabelRules rules;
+  rules.screenHeight = camera.viewport.w * static_cast<float>(size_.y);
+  rules.topBand = camera.labelTopBand * rules.screenHeight;
+  return rules;
+}
+
+void GlRenderer::DrawLabels(const Camera& camera, const glm::mat4& viewProj, glm::vec3 eye,
+                            glm::vec3 right, glm::vec3 up) {
   const glm::vec3 forward = camera.GetTransform().Forward();
   const float tanHalfFov = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  const glm::vec2 extent{camera.viewport.z * static_cast<float>(size_.x),
+                         camera.viewport.w * static_cast<float>(size_.y)};
+  labelDraws_.clear();
+  screenLabels_.clear();
+  labelGlyphs_.clear();
   for (const TextItem& item : textItems_) {
     if (!(camera.cullingMask & (1u << (item.layer & 31)))) continue;
     const WorldText& wt = *item.text;
@@ -898,33 +959,87 @@ void GlRenderer::DrawParticlesAndLabels(const Camera& camera, const glm::mat4& v
     const float share = capWorld / (2.0f * depth * tanHalfFov);
     const float fade = 1.0f - glm::smoothstep(LABEL_FADE_FROM, LABEL_FADE_TO, share);
     if (fade <= 0.0f) continue;
-    glm::vec4 color = wt.color;
-    glm::vec4 outline = wt.outlineColor;
-    color.a *= fade;
-    outline.a *= fade;
-    PushText(wt.text, o, origin, right * perPixel, up * perPixel, color, outline, 0.14f);
+
+    LabelDraw draw{&wt, origin, perPixel, labelGlyphs_.size(), 0};
+    atlas_.Layout(wt.text, o, labelGlyphs_);
+    draw.glyphCount = labelGlyphs_.size() - draw.firstGlyph;
+    if (draw.glyphCount == 0) continue;
+    // The letters' screen box: the glyphs' width, the cap height around the origin.
+    float minX = labelGlyphs_[draw.firstGlyph].min.x;
+    float maxX = labelGlyphs_[draw.firstGlyph].max.x;
+    for (std::size_t g = draw.firstGlyph; g < labelGlyphs_.size(); ++g) {
+      minX = std::min(minX, labelGlyphs_[g].min.x);
+      maxX = std::max(maxX, labelGlyphs_[g].max.x);
+    }
+    const glm::vec2 centre = ToScreen(viewProj, origin, extent);
+    const float pixelsPerUnit = camera.orthographic ? extent.y / (2.0f * camera.orthographicSize)
+                                                    : extent.y / (2.0f * depth * tanHalfFov);
+    ScreenLabel label;
+    label.min = {centre.x + minX * perPixel * pixelsPerUnit,
+                 centre.y - capWorld * 0.5f * pixelsPerUnit};
+    label.max = {centre.x + maxX * perPixel * pixelsPerUnit,
+                 centre.y + capWorld * 0.5f * pixelsPerUnit};
+    label.depth = depth;
+    label.alpha = fade;
+    labelDraws_.push_back(draw);
+    screenLabels_.push_back(label);
+  }
+  PlaceLabels(screenLabels_, LabelRulesFor(camera), labelOrder_);
+  for (std::size_t i = 0; i < labelDraws_.size(); ++i) {
+    const float alpha = screenLabels_[i].alpha;
+    if (alpha <= 0.0f) continue;
+    const LabelDraw& draw = labelDraws_[i];
+    glm::vec4 color = draw.text->color;
+    glm::vec4 outline = draw.text->outlineColor;
+    color.a *= alpha;
+    outline.a *= alpha;
+    PushGlyphs(
+        std::span<const TextAtlas::Quad>(labelGlyphs_).subspan(draw.firstGlyph, draw.glyphCount),
+        draw.origin, right * draw.perPixel, up * draw.perPixel, color, outline, 0.14f);
   }
   FlushQuads(atlasTexture_);
+}
 
-  for (const ParticleItem& item : particleItems_) {
+void GlRenderer::DrawWorldSprites(const Camera& camera, const glm::mat4& viewProj, glm::vec3 eye) {
+  const glm::vec3 forward = camera.GetTransform().Forward();
+  const glm::vec2 extent{camera.viewport.z * static_cast<float>(size_.x),
+                         camera.viewport.w * static_cast<float>(size_.y)};
+  const LabelRules rules = LabelRulesFor(camera);
+  for (const SpriteItem& item : spriteItems_) {
     if (!(camera.cullingMask & (1u << (item.layer & 31)))) continue;
-    particles_.clear();
-    ParticleField::Evaluate(*item.system, item.model, SeedOf(item.system), particles_);
-    for (const ParticleField::Particle& p : particles_) {
-      const float c = std::cos(p.rotation) * p.size * 0.5f;
-      const float s = std::sin(p.rotation) * p.size * 0.5f;
-      const glm::vec3 ax = right * c + up * s;
-      const glm::vec3 ay = -right * s + up * c;
-      const std::array<glm::vec3, 4> corners{p.position - ax - ay, p.position - ax + ay,
-                                             p.position + ax + ay, p.position + ax - ay};
-      PushQuad(corners, {glm::vec2(0, 0), glm::vec2(0, 1), glm::vec2(1, 1), glm::vec2(1, 0)},
-               p.color, glm::vec4(0.0f), {p.square ? MODE_FLAT : MODE_DOT, 0.0f});
-      ++stats_.particles;
+    const WorldSprite& ws = *item.sprite;
+    const glm::vec3 xAxis = glm::vec3(item.model[0]) * (ws.size.x * 0.5f);
+    const glm::vec3 yAxis = glm::vec3(item.model[1]) * (ws.size.y * 0.5f);
+    const glm::vec3 centre = glm::vec3(item.model[3]);
+    const float depth = glm::dot(centre - eye, forward);
+    if (depth <= camera.nearClip) continue;
+    ScreenLabel box;
+    box.depth = depth;
+    box.min = box.max = ToScreen(viewProj, centre, extent);
+    for (const glm::vec3 corner : {centre - xAxis - yAxis, centre - xAxis + yAxis,
+                                   centre + xAxis + yAxis, centre + xAxis - yAxis}) {
+      const glm::vec2 at = ToScreen(viewProj, corner, extent);
+      box.min = glm::min(box.min, at);
+      box.max = glm::max(box.max, at);
     }
+    float fade = LabelFade(box, rules);
+    // A nearer label over the picture (an enemy's health before a board) hides it.
+    for (const ScreenLabel& label : screenLabels_) {
+      if (fade <= 0.0f) break;
+      const bool over = label.alpha > 0.0f && label.depth < depth && label.min.x < box.max.x &&
+                        box.min.x < label.max.x && label.min.y < box.max.y &&
+                        box.min.y < label.max.y;
+      if (over) fade = 0.0f;
+    }
+    if (fade <= 0.0f) continue;
+    glm::vec4 color = ws.color;
+    color.a *= fade;
+    PushQuad({centre - xAxis - yAxis, centre - xAxis + yAxis, centre + xAxis + yAxis,
+              centre + xAxis - yAxis},
+             {glm::vec2(0, 0), glm::vec2(0, 1), glm::vec2(1, 1), glm::vec2(1, 0)}, color,
+             glm::vec4(0.0f), {MODE_TEXTURE, 0.0f});
+    FlushQuads(TextureOf(ws.sprite.get(), ws.sprite));
   }
-  FlushQuads(whiteTexture_);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
 }
 
 void GlRenderer::BeginScreenPass() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "engine/core/World.h"
 #include "engine/gl/GlProgram.h"
+#include "engine/gl/LabelPlacement.h"
 #include "engine/gl/ParticleField.h"
 #include "engine/gl/TextAtlas.h"
 #include "engine/render/MeshRenderer.h"
@@ -23,6 +25,7 @@ namespace Engine {
 
 class Camera;
 class WorldText;
+class WorldSprite;
 class ParticleSystem;
 struct Sprite;
 
@@ -112,6 +115,19 @@ class GlRenderer final : public RenderBackend {
     glm::mat4 model{1.0f};
     int layer = 0;
   };
+  struct SpriteItem {
+    const WorldSprite* sprite = nullptr;
+    glm::mat4 model{1.0f};
+    int layer = 0;
+  };
+  /// A world label measured for this frame's camera, waiting for its place.
+  struct LabelDraw {
+    const WorldText* text = nullptr;
+    glm::vec3 origin{0.0f};
+    float perPixel = 0.0f;
+    std::size_t firstGlyph = 0;
+    std::size_t glyphCount = 0;
+  };
   struct ParticleItem {
     const ParticleSystem* system = nullptr;
     glm::mat4 model{1.0f};
@@ -148,6 +164,12 @@ class GlRenderer final : public RenderBackend {
   void PushText(std::string_view text, const TextAtlas::LayoutOptions& options, glm::vec3 origin,
                 glm::vec3 xAxis, glm::vec3 yAxis, glm::vec4 color, glm::vec4 outline,
                 float outlineEm);
+  void PushGlyphs(std::span<const TextAtlas::Quad> glyphs, glm::vec3 origin, glm::vec3 xAxis,
+                  glm::vec3 yAxis, glm::vec4 color, glm::vec4 outline, float outlineEm);
+  void DrawLabels(const Camera& camera, const glm::mat4& viewProj, glm::vec3 eye, glm::vec3 right,
+                  glm::vec3 up);
+  [[nodiscard]] LabelRules LabelRulesFor(const Camera& camera) const;
+  void DrawWorldSprites(const Camera& camera, const glm::mat4& viewProj, glm::vec3 eye);
   GLuint TextureOf(const Sprite* raw, const std::shared_ptr<const Sprite>& shared);
   void EnsureTargets();
   void DestroyTargets();
@@ -180,7 +202,12 @@ class GlRenderer final : public RenderBackend {
   std::vector<MeshItem> meshItems_;
   std::vector<const MeshItem*> drawOrder_;
   std::vector<TextItem> textItems_;
+  std::vector<SpriteItem> spriteItems_;
   std::vector<ParticleItem> particleItems_;
+  std::vector<LabelDraw> labelDraws_;
+  std::vector<ScreenLabel> screenLabels_;
+  std::vector<TextAtlas::Quad> labelGlyphs_;
+  std::vector<int> labelOrder_;
   std::vector<ParticleField::Particle> particles_;
   std::vector<QuadVertex> quads_;
   std::vector<TextAtlas::Quad> glyphs_;

@@ -27,6 +27,8 @@ class Camera : public Component {
   float depth = 0.0f;
   /// Normalised viewport rectangle (x, y, width, height) on the screen.
   glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
+  /// Share of the view's height at its top kept clear of world labels (where the HUD sits).
+  float labelTopBand = 0.0f;
 
   /// The enabled camera on an object tagged "MainCamera", or null.
   static Camera* Main();

@@ -39,7 +39,9 @@ constexpr glm::vec3 UPGRADE_VFX_POS{0.0f, 0.1f, 0.6f};
 // The camera rig's lag: each frame a fresh follow tween of this length starts.
 constexpr float FOLLOW_TIME = 0.3f;
 constexpr Engine::Ease FOLLOW_EASE = Engine::Ease::OutQuad;
-constexpr float CAMERA_FIELD_OF_VIEW = 66.0f;
+constexpr float CAMERA_FIELD_OF_VIEW = 72.0f;
+/// Share of the screen's height at its top where the HUD sits.
+constexpr float LABEL_TOP_BAND = 0.085f;
 
 constexpr glm::vec4 SKIN{0.96f, 0.78f, 0.64f, 1.0f};
 constexpr glm::vec4 SLEEVE{0.2f, 0.45f, 0.85f, 1.0f};
@@ -287,6 +289,8 @@ HandController& RunScene::BuildRun(World& world, const RunSceneOptions& options)
   cameraGo.GetTransform().SetLocalEulerAngles(CamFollow::RUNNING_CAM_ROT);
   auto& camera = cameraGo.AddComponent<Engine::Camera>();
   camera.fieldOfView = CAMERA_FIELD_OF_VIEW;
+  // The money counter and the settings button sit in the top band: world labels stay out of it.
+  camera.labelTopBand = LABEL_TOP_BAND;
   // The shop's preview models are drawn by the shop's own model camera only.
   camera.cullingMask &=
       ~Engine::LayerMask::GetMask({CoreUI::AddressablesManager::SHOP_MODEL_LAYER});

@@ -15,10 +15,11 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::array COLORS = {
-    "screenBackdrop", "loadingBackdrop", "panel", "panelInner", "primary",  "secondary", "accent",
-    "danger",         "neutral",         "text",  "textMuted",  "textDark", "moneyBox",  "coin",
-    "zone2",          "zone3",           "zone5", "needle",     "switchOn", "switchOff", "knob",
-    "starDim",        "starLit",         "notice"};
+    "screenBackdrop", "loadingBackdrop", "panel",    "panelInner", "primary",
+    "secondary",      "accent",          "danger",   "neutral",    "text",
+    "textMuted",      "textDark",        "moneyBox", "coin",       "zone2",
+    "zone3",          "zone5",           "needle",   "switchOn",   "switchOff",
+    "knob",           "starDim",         "starLit",  "notice",     "captionBacking"};
 constexpr std::array FONTS = {"title", "heading", "caption", "button", "money", "body", "small"};
 constexpr std::array PLACES = {"money",
                                "home.settings",

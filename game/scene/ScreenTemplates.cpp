@@ -149,6 +149,11 @@ Engine::GameObject& BuildHome(Engine::World& world, Engine::Transform* parent,
   Engine::RectTransform& levelGroup =
       UiKit::Rect(world, "HomeScreen/Level", &root, layout.Place("home.level"));
   home.levelGO = ObjectRef(levelGroup);
+  // The caption lies over the track and its labels ("+8" boards right behind it): a backing of
+  // its own keeps it legible over any world.
+  UiKit::Image(world, "HomeScreen/Level/Backing", &levelGroup,
+               {{0.5f, 0.5f}, {0, 0}, layout.Place("home.level").size},
+               layout.Color("captionBacking"));
   home.levelTxt = RefOf(UiKit::Label(world, "HomeScreen/Level/Caption", &levelGroup,
                                      {{0.5f, 0.5f}, {0, 0}, layout.Place("home.level").size},
                                      "LEVEL 1", layout.Font("title"), layout.Color("text")));
@@ -335,6 +340,10 @@ SwitchUIButtonController& BuildSwitch(Engine::World& world, const std::string& n
   return control;
 }
 
+/// A settings row: the icon this far from its left edge, the caption and the switch apart by a gap.
+constexpr float ROW_MARGIN = 40.0f;
+constexpr float ROW_GAP = 30.0f;
+
 Engine::GameObject& BuildSettings(Engine::World& world, Engine::Transform* parent,
                                   const ScreenLayout& layout) {
   const UiPlace panel = layout.Place("popup.settings");
@@ -357,12 +366,18 @@ Engine::GameObject& BuildSettings(Engine::World& world, Engine::Transform* paren
     const float iconSize = rowPlace.size.y * 0.5f;
     Engine::Image& icon =
         UiKit::Image(world, std::string(row.name) + "Row/Icon", rowImage.Rect(),
-                     {{0.0f, 0.5f}, {40.0f + iconSize * 0.5f, 0.0f}, glm::vec2(iconSize)},
+                     {{0.0f, 0.5f}, {ROW_MARGIN + iconSize * 0.5f, 0.0f}, glm::vec2(iconSize)},
                      layout.Color("switchOn"));
-    UiKit::Label(world, std::string(row.name) + "Row/Caption", rowImage.Rect(),
-                 {{0.0f, 0.5f}, {80.0f + iconSize + 170.0f, 0.0f}, {340.0f, rowPlace.size.y}},
-                 row.caption, layout.Font("body"), layout.Color("text"), true,
-                 Engine::TextAnchor::MiddleLeft);
+    // The caption runs from just right of the icon to a gap before the switch.
+    const UiPlace switchPlace = layout.Place("switch.body");
+    const float captionLeft = ROW_MARGIN + iconSize + ROW_GAP;
+    const float switchLeft = rowPlace.size.x + switchPlace.position.x - switchPlace.size.x * 0.5f;
+    const float captionWidth = switchLeft - ROW_GAP - captionLeft;
+    UiKit::Label(
+        world, std::string(row.name) + "Row/Caption", rowImage.Rect(),
+        {{0.0f, 0.5f}, {captionLeft + captionWidth * 0.5f, 0.0f}, {captionWidth, rowPlace.size.y}},
+        row.caption, layout.Font("body"), layout.Color("text"), true,
+        Engine::TextAnchor::MiddleLeft);
     SwitchUIButtonController& control = BuildSwitch(world, row.name, rowImage.Rect(), layout);
     control.myIcon = RefOf(icon);
     if (std::string_view(row.caption) == "SOUND") {

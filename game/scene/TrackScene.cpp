@@ -1,6 +1,7 @@
 #include "game/scene/TrackScene.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/WorldSprite.h"
 #include "engine/render/WorldText.h"
 #include "engine/resources/Resources.h"
 #include "game/run/FlyingBullet.h"
@@ -275,9 +277,14 @@ GameObject& BuildUpgradeBoard(World& world, Transform* parent) {
                               Engine::ParticleShape::Cone, 6, true)
                      .GetGameObject();
 
-  GameObject& label = Make(world, "Label", root, {0.0f, 0.85f, -0.04f});
+  // Top to bottom on the face: what it raises, its icon, its value.
+  GameObject& label = Make(world, "Label", root, {0.0f, 0.93f, -0.04f});
   board.label = AddText(label, "DAMAGE", 0.12f);
-  GameObject& value = Make(world, "Value", root, {0.0f, 0.5f, -0.04f});
+  GameObject& icon = Make(world, "Icon", root, {0.0f, 0.7f, -0.04f});
+  auto& iconImage = icon.AddComponent<Engine::WorldSprite>();
+  iconImage.size = glm::vec2(0.26f);
+  board.iconImage = iconImage;
+  GameObject& value = Make(world, "Value", root, {0.0f, 0.36f, -0.04f});
   board.valueTxt = AddText(value, "+0", 0.28f);
   board.hitVFX = AddTripleVFX(world, "HitVFX", root, {0.0f, 0.55f, -0.1f}, {1, 1, 0.7f, 1},
                               {0.7f, 0.9f, 1, 1}, {1, 1, 1, 1});
@@ -337,31 +344,6 @@ GameObject& BuildEnemyLevel(World& world, Transform* parent, int number,
   return go;
 }
 
-std::shared_ptr<const Engine::Sprite> MakeIcon(std::string_view path) {
-  auto sprite = std::make_shared<Engine::Sprite>();
-  sprite->path = std::string(path);
-  sprite->width = 16;
-  sprite->height = 16;
-  const bool fireRate = path.find("FireRate") != std::string_view::npos;
-  const std::array<unsigned char, 4> ink = fireRate
-                                               ? std::array<unsigned char, 4>{255, 170, 40, 255}
-                                               : std::array<unsigned char, 4>{235, 60, 60, 255};
-  sprite->pixels.assign(16 * 16 * 4, 0);
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) {
-      // Damage: a cross-hair ring; fire rate: a lightning-like diagonal band.
-      const int dx = x - 8;
-      const int dy = y - 8;
-      const bool on =
-          fireRate ? std::abs(x - (15 - y)) <= 2
-                   : (dx * dx + dy * dy >= 20 && dx * dx + dy * dy <= 42) || dx == 0 || dy == 0;
-      if (!on) continue;
-      std::copy(ink.begin(), ink.end(), sprite->pixels.begin() + (y * 16 + x) * 4);
-    }
-  }
-  return sprite;
-}
-
 // --- The road ------------------------------------------------------------------------------
 
 // The longest level ends its enemies near z = 95 and its wall another 28 further on; the road
@@ -383,6 +365,14 @@ constexpr glm::vec4 ROAD_EDGE_COLOUR{0.93f, 0.95f, 1.0f, 1.0f};
 constexpr glm::vec4 LANE_LINE_COLOUR{0.93f, 0.95f, 1.0f, 0.8f};
 constexpr glm::vec4 RAIL_COLOUR{0.97f, 0.97f, 1.0f, 1.0f};
 constexpr glm::vec4 RAIL_STRIPE_COLOUR{0.95f, 0.3f, 0.35f, 1.0f};
+
+/// The finish line's squares: two rows across the track, just above the road like the lane
+/// lines.
+constexpr int FINISH_ROWS = 2;
+constexpr float FINISH_DEPTH = 0.5f;
+constexpr float FINISH_LIFT = 0.005f;
+constexpr glm::vec4 FINISH_LIGHT_COLOUR{0.95f, 0.96f, 1.0f, 1.0f};
+constexpr glm::vec4 FINISH_DARK_COLOUR{0.12f, 0.13f, 0.17f, 1.0f};
 
 /// Looks only: no colliders, nothing the run reads.
 void BuildRoad(World& world, Transform* mapRoot) {
@@ -415,6 +405,25 @@ void BuildRoad(World& world, Transform* mapRoot) {
       GameObject& dash = Make(world, "LaneLine", root, {x, 0.003f, z});
       AddMesh(dash, MeshKind::Quad, {0.05f, 1.0f, DASH_LENGTH}, LANE_LINE_COLOUR).castShadows =
           false;
+    }
+  }
+}
+
+/// The finish line: a chequered strip painted on the road, two rows of squares across it.
+void BuildFinishLine(World& world, Transform* endRace) {
+  const float square = FINISH_DEPTH / static_cast<float>(FINISH_ROWS);
+  const int columns = static_cast<int>(std::lround(TRACK_WIDTH / square));
+  const float width = TRACK_WIDTH / static_cast<float>(columns);
+  GameObject& line = Make(world, "FinishLine", endRace, {0.0f, FINISH_LIFT, 0.0f});
+  for (int row = 0; row < FINISH_ROWS; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const glm::vec3 at{(static_cast<float>(column) + 0.5f) * width - TRACK_WIDTH * 0.5f, 0.0f,
+                         (static_cast<float>(row) + 0.5f) * square - FINISH_DEPTH * 0.5f};
+      const bool dark = (row + column) % 2 == 1;
+      GameObject& cell = Make(world, dark ? "Dark" : "Light", &line.GetTransform(), at);
+      AddMesh(cell, MeshKind::Quad, {width, 1.0f, square},
+              dark ? FINISH_DARK_COLOUR : FINISH_LIGHT_COLOUR)
+          .castShadows = false;
     }
   }
 }
@@ -501,7 +510,6 @@ bool TrackScene::RegisterTrackTemplates(Engine::ResourceRegistry& registry,
   registry.RegisterTemplate(ENEMY, &BuildEnemy);
   registry.RegisterTemplate(UPGRADE_BOARD, &BuildUpgradeBoard);
   registry.RegisterTemplate(APACHE, &BuildApache);
-  registry.RegisterSpriteFactory("BoardIcon/", &MakeIcon);
 
   const fs::path root(assetsDir);
   std::string text;
@@ -562,7 +570,7 @@ TrackObjects TrackScene::BuildTrack(World& world, Transform* parent) {
   GameObject& endRace = Make(world, "EndRace", mapRoot);
   endRace.AddComponent<EndRaceModel>();
   map.endRaceCol = AddCollider(endRace, LINE_COLLIDER, {0.0f, LINE_COLLIDER.y * 0.5f, 0.0f});
-  AddMesh(endRace, MeshKind::Quad, {TRACK_WIDTH, 0.02f, 0.5f}, {1.0f, 1.0f, 1.0f, 1.0f});
+  BuildFinishLine(world, &endRace.GetTransform());
   map.endRaceTrans = endRace.GetTransform();
 
   GameObject& wallGO = Make(world, "Wall", &endRace.GetTransform(), {0.0f, 0.0f, WALL_Z});

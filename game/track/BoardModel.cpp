@@ -22,6 +22,7 @@ void BoardModel::Init() {
     if (label) label->text = "DAMAGE";
     icon = Engine::Resources::LoadSprite("BoardIcon/Damage");
   }
+  if (iconImage) iconImage->sprite = icon;
   currentValue = myValue;
   SetBoardData();
   if (hitVFX) hitVFX->GetGameObject().SetActive(false);

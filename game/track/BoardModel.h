@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/render/WorldSprite.h"
 #include "engine/render/WorldText.h"
 #include "engine/resources/Resources.h"
 #include "game/ui/TripleVFXController.h"
@@ -23,8 +24,10 @@ class BoardModel : public Engine::Component {
   int myValue = 0;
   /// Reads "DAMAGE" or "FIRE RATE".
   Engine::Ref<Engine::WorldText> label;
-  /// The icon's sprite, "BoardIcon/Damage" or "BoardIcon/FireRate" (drawn on the board's face).
+  /// The icon's sprite, "BoardIcon/Damage" or "BoardIcon/FireRate".
   std::shared_ptr<const Engine::Sprite> icon;
+  /// Draws `icon` on the board's face, between the label and the value.
+  Engine::Ref<Engine::WorldSprite> iconImage;
   /// The current value.
   Engine::Ref<Engine::WorldText> valueTxt;
   /// Red face, shown while the value is negative.

@@ -1,9 +1,14 @@
 #include "game/ui/WinScreen.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/Random.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
 #include "game/data/DataBaseManager.h"
 #include "game/data/Extensions.h"
 #include "game/run/HandController.h"
@@ -20,6 +25,24 @@ namespace {
 void PlaySound(const char* name) {
   if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
     sound->Play(name, false, 1.0f, -1.0f);
+}
+
+/// The glossy button sprites come in colours by name: "UI/Button/<colour>/<size>".
+constexpr std::string_view BUTTON_SPRITE = "UI/Button/";
+
+/// A colour washed to a dim grey of the same lightness.
+glm::vec4 Greyed(glm::vec4 colour) {
+  const float luma = glm::dot(glm::vec3(colour), glm::vec3(0.3f, 0.59f, 0.11f));
+  return {glm::vec3(0.25f + luma * 0.5f), colour.a};
+}
+
+/// "UI/Button/green/680x210" -> "UI/Button/grey/680x210"; empty for other sprites.
+std::string GreySprite(std::string_view path) {
+  if (!path.starts_with(BUTTON_SPRITE)) return {};
+  const std::string_view rest = path.substr(BUTTON_SPRITE.size());
+  const auto slash = rest.find('/');
+  if (slash == std::string_view::npos) return {};
+  return std::string(BUTTON_SPRITE) + "grey" + std::string(rest.substr(slash));
 }
 
 }  // namespace
@@ -71,6 +94,38 @@ void WinScreen::Show(int bullet) {
 void WinScreen::SetButtonsInteractable(bool interactable) {
   if (adsBtn) adsBtn->SetInteractable(interactable);
   if (tksBtn) tksBtn->SetInteractable(interactable);
+  GreyButtons(!interactable);
+}
+
+void WinScreen::GreyButtons(bool grey) {
+  if (!grey) {
+    for (const Look& look : greyed_) {
+      Engine::Graphic* graphic = look.graphic.Get();
+      if (!graphic) continue;
+      graphic->SetColor(look.colour);
+      if (auto* image = dynamic_cast<Engine::Image*>(graphic); image && !look.sprite.empty())
+        image->SetSprite(look.sprite);
+    }
+    greyed_.clear();
+    return;
+  }
+  if (!greyed_.empty()) return;
+  std::vector<Engine::Graphic*> graphics;
+  for (Engine::Button* button : {adsBtn.Get(), tksBtn.Get()}) {
+    if (button) button->GetGameObject().GetComponentsInChildren<Engine::Graphic>(graphics, true);
+  }
+  for (Engine::Graphic* graphic : graphics) {
+    Look look{Engine::Ref<Engine::Graphic>(graphic), graphic->Color(), {}};
+    if (auto* image = dynamic_cast<Engine::Image*>(graphic)) {
+      const std::string greySprite = GreySprite(image->SpritePath());
+      if (!greySprite.empty()) {
+        look.sprite = image->SpritePath();
+        image->SetSprite(greySprite);
+      }
+    }
+    graphic->SetColor(Greyed(look.colour));
+    greyed_.push_back(std::move(look));
+  }
 }
 
 void WinScreen::OnClickThanksButton() {

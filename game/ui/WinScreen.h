@@ -1,9 +1,15 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/ui/MoneyUIController.h"
 #include "game/ui/MultiScoreWheel.h"
@@ -46,7 +52,18 @@ class WinScreen : public Engine::Component {
   void ChangingMoney(float time, int currentValue, int endValue);
 
  private:
+  /// How a graphic of a claim button looked before the buttons were greyed.
+  struct Look {
+    Engine::Ref<Engine::Graphic> graphic;
+    glm::vec4 colour{1.0f};
+    std::string sprite;
+  };
+
+  /// Turns both claim buttons on or off, greyed while off.
   void SetButtonsInteractable(bool interactable);
+  void GreyButtons(bool grey);
+
+  std::vector<Look> greyed_;
 };
 
 }  // namespace CoreUI

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/gl/CodeSprites.h"
 #include "engine/resources/Resources.h"
 #include "game/data/DataBaseManager.h"
 #include "game/run/CamFollow.h"
@@ -73,6 +74,7 @@ class RunFixture {
     Engine::ResourceRegistry& registry = world.Resources();
     std::string error;
     const std::string assets = TestSupport::SourceDir() + "/assets";
+    Engine::CodeSprites::Register(registry);
     EXPECT_TRUE(GamePlay::TrackScene::RegisterTrackTemplates(registry, assets, error)) << error;
     EXPECT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
     CoreSound::SoundLibrary::RegisterSounds(registry);

@@ -12,6 +12,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/gl/CodeSprites.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MovingBody.h"
 #include "engine/platform/Platform.h"
@@ -45,6 +46,8 @@ class TrackFixture {
     Engine::ResourceRegistry& registry = world.Resources();
     std::string error;
     if (assets.empty()) assets = TestSupport::SourceDir() + "/assets";
+    // The board icons and other pictures, as every program registers them.
+    Engine::CodeSprites::Register(registry);
     EXPECT_TRUE(GamePlay::TrackScene::RegisterTrackTemplates(registry, assets, error)) << error;
     EXPECT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
     CoreSound::SoundLibrary::RegisterSounds(registry);
