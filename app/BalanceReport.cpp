@@ -10,10 +10,10 @@
 #include <utility>
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include "app/LevelRun.h"
 #include "app/Options.h"
+#include "app/ScratchDataDir.h"
 #include "app/ServicesOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -36,32 +36,6 @@ constexpr double MONEY_BOTTOM = 700.0;
 constexpr const char* WIN_COLOUR = "#2e9e4f";
 constexpr const char* LOSE_COLOUR = "#d64541";
 constexpr const char* LIMIT_COLOUR = "#e08a00";
-
-/// A removed-at-exit folder for the report's saves and service records.
-class WorkDir {
- public:
-  WorkDir() {
-    std::error_code ec;
-    path_ = std::filesystem::temp_directory_path(ec) /
-            fmt::format("talvrix-balance-{}-{}", static_cast<long>(::getpid()), counter_++);
-    std::filesystem::remove_all(path_, ec);
-    ok_ = std::filesystem::create_directories(path_, ec) && !ec;
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  WorkDir(const WorkDir&) = delete;
-  WorkDir& operator=(const WorkDir&) = delete;
-
-  [[nodiscard]] bool Ok() const { return ok_; }
-  [[nodiscard]] std::string Path() const { return path_.string(); }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
-  bool ok_ = false;
-};
 
 /// The least "nice" number (1, 2 or 5 times a power of ten) at least `value`.
 double NiceCeiling(double value) {
@@ -313,7 +287,7 @@ bool BalanceReport::PlayContinuing(const Options& options, const std::string& wo
 }
 
 int BalanceReport::Run(const Options& options, std::ostream& out, std::ostream& err) {
-  const WorkDir work;
+  const ScratchDataDir work("balance");
   if (!work.Ok()) {
     err << "talvrix: report balance: cannot create a temporary folder\n";
     return 1;

@@ -11,6 +11,7 @@
 
 #include "app/Autopilot.h"
 #include "app/Options.h"
+#include "app/ScratchDataDir.h"
 #include "app/ServicesOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -45,9 +46,19 @@ bool StepUntil(Engine::World& world, double seconds, F done) {
 
 }  // namespace
 
-int RunLevel(const Options& o, int level, std::ostream& out) {
-  Autopilot::LevelResult result;
+int RunLevel(const Options& options, int level, std::ostream& out) {
+  // The run sets the current level and earns money: it plays on a copy of the player's
+  // progress, which is thrown away afterwards.
+  const ScratchDataDir scratch("play-level");
   std::string error;
+  if (!scratch.Ok() || !scratch.CopyProgressFrom(options.dataDir, error)) {
+    std::cerr << "talvrix: --play-level: "
+              << (error.empty() ? "cannot make a temporary folder" : error) << "\n";
+    return 1;
+  }
+  Options o = options;
+  o.dataDir = scratch.Path();
+  Autopilot::LevelResult result;
   if (!PlayLevel(o, level, result, error)) {
     std::cerr << "talvrix: --play-level: " << error << "\n";
     return 1;

@@ -11,13 +11,15 @@ struct Options;
 
 /// Plays `level` headless from the home screen to its result with the hand steered by a simple
 /// rule (towards the nearest loose-bullet group or the better sign board ahead, centred after
-/// the reload zone) and writes one summary line to `out`. Uses the saved progress of
-/// `options.dataDir` (the current level is set to `level`). Returns 0 for a finished run (win or
-/// lose), 1 for a timeout (180 s of game time) or a setup failure, with the reason on stderr.
+/// the reload zone) and writes one summary line to `out`. Plays on a copy of the saved progress
+/// of `options.dataDir` in a temporary folder (the copy's current level is set to `level`);
+/// `options.dataDir` itself is only read. Returns 0 for a finished run (win or lose), 1 for a
+/// timeout (180 s of game time) or a setup failure, with the reason on stderr.
 int RunLevel(const Options& options, int level, std::ostream& out);
 
-/// Plays `level` as RunLevel does and fills `result`; false with the reason in `error` when the
-/// level could not be set up or had no result within the time limit.
+/// Plays `level` as RunLevel does, but on the saved progress of `options.dataDir` itself, and
+/// fills `result`; false with the reason in `error` when the level could not be set up or had
+/// no result within the time limit.
 bool PlayLevel(const Options& options, int level, Autopilot::LevelResult& result,
                std::string& error);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace App {
@@ -21,7 +22,13 @@ struct Options {
   /// Play this level headless with a steering rule and print what happened (0: not asked).
   int playLevel = 0;
   int frames = 0;
+  /// Seed of every random draw. The command line sets it from `--seed`, or draws a fresh one
+  /// from the system's entropy and the clock (`seedDrawn`), so players do not all get the same
+  /// draws; a run is replayed exactly with `--seed` and the seed it logged. Options made in code
+  /// keep 1 unless they say otherwise.
   std::uint64_t seed = 1;
+  /// Whether `seed` was drawn at start rather than given with `--seed`.
+  bool seedDrawn = false;
   std::string dataDir;
   std::string assetsDir;
   /// Rewarded-video behaviour; empty keeps the settings document's.
@@ -43,7 +50,14 @@ std::string DefaultDataDir();
 /// The built-in content folder: the source tree's when it exists, else the installed one.
 std::string DefaultAssetsDir();
 
-/// Parses argv; returns the exit code to stop with, or -1 to go on.
+/// The program's version, as the package carries it ("1.2.3").
+const char* ProgramVersion();
+
+/// Parses argv; returns the exit code to stop with, or -1 to go on. `--help` and `--version`
+/// print to `out` and stop with 0; a refused value prints its reason to `err` and stops with a
+/// positive code.
+int ParseCommandLine(int argc, char** argv, Options& options, std::ostream& out, std::ostream& err);
+/// ParseCommandLine on the standard output and error streams.
 int ParseCommandLine(int argc, char** argv, Options& options);
 
 /// Runs the program as the options say; returns the exit status.

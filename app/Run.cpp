@@ -68,6 +68,7 @@ int DumpPrefs(const Options& o) {
 int Run(const Options& o) {
   if (o.dumpPrefs) return DumpPrefs(o);
   if (o.checkContent) return CheckContent(o.assetsDir, std::cout, std::cerr);
+  Engine::Log::Info("seed {}{}", o.seed, o.seedDrawn ? " (drawn; --seed replays this run)" : "");
   if (!EnsureDataDir(o)) return 1;
   if (!o.demoScene) {
     // Bad authored content stops the program before a window opens, with every fault named.

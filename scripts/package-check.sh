@@ -33,7 +33,7 @@ fi
 bin=$root/usr/bin/talvrix
 assets=$root/usr/share/talvrix/assets
 "$bin" --assets "$assets" --check-content > /dev/null
-"$bin" --assets "$assets" --headless --autoplay --levels 1 --data-dir "$root/data" \
+"$bin" --assets "$assets" --headless --autoplay --levels 1 --seed 1 --data-dir "$root/data" \
   > "$build/package-play.log" 2>&1 || true
 grep -q "^level 1: " "$build/package-play.log" || {
   tail -40 "$build/package-play.log"

@@ -33,7 +33,8 @@ run() {
   local name=$1
   shift
   echo "== $name: talvrix $*"
-  xvfb-run -a -s "-screen 0 1080x1920x24" "$bin" "$@" > "$out/$name.log" 2>&1 || {
+  # One seed, so that the autopilot walks the same way (and reaches every moment) on every run.
+  xvfb-run -a -s "-screen 0 1080x1920x24" "$bin" --seed 1 "$@" > "$out/$name.log" 2>&1 || {
     cat "$out/$name.log"
     echo "smoke-window: talvrix $* failed" >&2
     exit 1

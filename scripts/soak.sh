@@ -56,7 +56,7 @@ if [ "$only" != rss ]; then
   started=$SECONDS
   set +e
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
-    "$asan_build/app/talvrix" --headless --autoplay --levels "$levels" \
+    "$asan_build/app/talvrix" --headless --autoplay --levels "$levels" --seed 1 \
     --data-dir "$scratch/asan-data" >"$out" 2>"$err"
   code=$?
   set -e
@@ -88,7 +88,8 @@ program, data, levels, transcript = sys.argv[1], sys.argv[2], int(sys.argv[3]), 
 first = 20
 primary, secondary = pty.openpty()
 proc = subprocess.Popen(
-    [program, "--headless", "--autoplay", "--levels", str(levels + 1), "--data-dir", data],
+    [program, "--headless", "--autoplay", "--levels", str(levels + 1), "--seed", "1",
+     "--data-dir", data],
     stdout=secondary, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
 os.close(secondary)
 

@@ -3,6 +3,12 @@
 #include "app/LevelRun.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/data/CONFIG.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -19,6 +27,56 @@ App::Options LevelOptions(const std::string& name) {
   o.dataDir = TestSupport::ScratchDir(name);
   o.assetsDir = TestSupport::SourceDir() + "/assets";
   return o;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> FileNames(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(LevelRun, PlayLevelLeavesThePlayersSaveAlone) {
+  const App::Options o = LevelOptions("LevelRunKeepsSave");
+  {
+    Engine::PrefsStore store((std::filesystem::path(o.dataDir) / "prefs.db").string());
+    store.SetInt(CONFIG::KEY_CURRENT_LEVEL, 4);
+    store.SetInt(CONFIG::KEY_MONEY, 1753);
+  }
+  const std::filesystem::path prefs = std::filesystem::path(o.dataDir) / "prefs.db";
+  const std::string before = ReadBytes(prefs);
+  const std::set<std::string> filesBefore = FileNames(o.dataDir);
+  ASSERT_FALSE(before.empty());
+  // The run's own folder goes under TMPDIR; it must be gone afterwards.
+  const std::string tmp = TestSupport::ScratchDir("LevelRunKeepsSaveTmp");
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string savedTmp = oldTmp ? oldTmp : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+
+  std::ostringstream out;
+  const int status = App::RunLevel(o, 2, out);
+
+  if (oldTmp) {
+    ::setenv("TMPDIR", savedTmp.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(out.str().rfind("level 2: ", 0), 0u) << out.str();
+  EXPECT_EQ(ReadBytes(prefs), before) << "the saved progress changed";
+  EXPECT_EQ(FileNames(o.dataDir), filesBefore);
+  EXPECT_TRUE(FileNames(tmp).empty()) << "the run's temporary folder was left behind";
+  const Engine::PrefsStore store(prefs.string());
+  std::map<std::string, std::string> saved;
+  for (const auto& e : store.Dump())
+    saved[e.key] = e.value;
+  EXPECT_EQ(saved[std::string(CONFIG::KEY_CURRENT_LEVEL)], "4");
+  EXPECT_EQ(saved[std::string(CONFIG::KEY_MONEY)], "1753");
 }
 
 TEST(LevelRun, PlayLevelImpliesHeadless) {
