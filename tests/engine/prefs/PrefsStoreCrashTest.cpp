@@ -134,6 +134,19 @@ std::string RealDatabaseBytes(const std::string& dir) {
   return ReadFile(path);
 }
 
+// The bytes of a database that `sql` made.
+std::string DatabaseBytes(const std::string& dir, const std::string& sql) {
+  const std::string path = dir + "/made.db";
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+  std::string bytes = ReadFile(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
+
 TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
   const std::string dir = TestSupport::ScratchDir("prefs-damaged");
   const std::string real = RealDatabaseBytes(dir);
@@ -152,6 +165,15 @@ TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
       {"garbage-with-wal", garbage, true},
       {"truncated", real.substr(0, real.size() / 2), false},
       {"header-only", real.substr(0, 60), false},
+      // A foreign schema: the store could neither read nor write it.
+      {"foreign-prefs-table",
+       DatabaseBytes(dir, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2)"), false},
+      {"prefs-is-a-view", DatabaseBytes(dir, "CREATE VIEW prefs AS SELECT 1 AS key"), false},
+      {"another-program",
+       DatabaseBytes(dir,
+                     "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT); "
+                     "INSERT INTO users VALUES(1, 'ada')"),
+       false},
   };
   for (const Case& c : cases) {
     const std::string path = fmt::format("{}/{}.db", dir, c.name);
@@ -181,6 +203,45 @@ TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
     EXPECT_EQ(reopened.GetInt("fresh"), 1) << c.name;
     EXPECT_EQ(IntegrityCheck(path), "ok") << c.name;
   }
+}
+
+// Tables beside ours are left alone, and a newer version's file without our table is read as
+// empty and never written, so a player going back a version keeps the newer save.
+TEST(PrefsStore, OurTableWithOthersOrANewerLayoutIsNeverSetAside) {
+  const std::string dir = TestSupport::ScratchDir("prefs-not-foreign");
+  const std::string extra = dir + "/extra.db";
+  {
+    PrefsStore store(extra);
+    store.SetInt("level", 4);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(extra.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE later(x); CREATE INDEX later_x ON later(x)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    PrefsStore store(extra);
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    EXPECT_EQ(store.GetInt("level"), 4);
+    store.SetInt("level", 5);
+  }
+  EXPECT_EQ(PrefsStore(extra).GetInt("level"), 5);
+
+  const std::string newer = dir + "/newer.db";
+  WriteFile(newer, DatabaseBytes(dir, "CREATE TABLE settings2(k, v); PRAGMA user_version=7"));
+  const std::string bytes = ReadFile(newer);
+  const int errors = Engine::Log::ErrorCount();
+  {
+    PrefsStore store(newer);
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+    EXPECT_NE(store.SaveProblem().find("newer version"), std::string::npos) << store.SaveProblem();
+    EXPECT_FALSE(store.HasKey("level"));
+    store.SetInt("level", 1);
+    EXPECT_EQ(store.GetInt("level"), 1);
+  }
+  EXPECT_EQ(ReadFile(newer), bytes);
 }
 
 TEST(PrefsStore, EachSetAsideFileGetsItsOwnName) {
