@@ -34,9 +34,10 @@ declare -A seeds=(
   [ShopLayoutFuzz]="ui/shop.json"
   [SdkSettingsFuzz]="sdk/settings.json"
   [JsonDocumentFuzz]="sdk/remote_config.json sdk/settings.json Wall.json"
+  [PrefsStoreFuzz]=""  # builds its own save to patch; no shipped file is a database
 )
 targets=(LevelsFuzz EnemyLevelFuzz WallFuzz GunModelsFuzz MagazineModelsFuzz RemoteConfigFuzz
-         ScreenLayoutFuzz ShopLayoutFuzz SdkSettingsFuzz JsonDocumentFuzz)
+         ScreenLayoutFuzz ShopLayoutFuzz SdkSettingsFuzz JsonDocumentFuzz PrefsStoreFuzz)
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \

@@ -396,7 +396,7 @@ void World::Quit() {
       if (c.awoken_) c.OnApplicationQuit();
     }
   }
-  prefs_->Checkpoint();
+  prefs_->Checkpoint(PrefsStore::Moment::Quitting);
 }
 
 }  // namespace Engine

@@ -331,7 +331,8 @@ PrefsStore::PrefsStore(std::string path, OpenOptions options)
 }
 
 PrefsStore::~PrefsStore() {
-  if (HeldCount() > 0 && state_ == SaveState::Retrying && !FlushHeld(AT_REST_BUSY_MS)) {
+  if (HeldCount() > 0 && state_ == SaveState::Retrying &&
+      !FlushHeld(quitFlushFailed_ ? FRAME_BUSY_MS : AT_REST_BUSY_MS)) {
     Log::Error("prefs: {} changes could not be saved to {} ({}); they are lost", HeldCount(), path_,
                lastWriteError_);
   }
@@ -776,12 +777,16 @@ void PrefsStore::DeleteAll() {
   RetryPending();
 }
 
-void PrefsStore::Checkpoint() {
+void PrefsStore::Checkpoint(Moment moment) {
   if (db_ == nullptr || inMemory_ || upsert_ == nullptr) return;
-  if (state_ == SaveState::Retrying && !FlushHeld(AT_REST_BUSY_MS)) return;
+  const int busyMs = moment == Moment::Quitting ? AT_REST_BUSY_MS : FRAME_BUSY_MS;
+  if (state_ == SaveState::Retrying && !FlushHeld(busyMs)) {
+    quitFlushFailed_ = moment == Moment::Quitting;
+    return;
+  }
   // In NORMAL mode commits are not synced; a full sync here makes them survive power loss, and
   // TRUNCATE leaves the log empty so the main file alone holds every value.
-  sqlite3_busy_timeout(db_, AT_REST_BUSY_MS);
+  sqlite3_busy_timeout(db_, busyMs);
   sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   int logFrames = 0;
   int checkpointed = 0;

@@ -103,10 +103,13 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  /// Writes any held changes (waiting up to a second for a lock) and makes every committed value
-  /// durable against power loss (a full-sync checkpoint that leaves the write-ahead log empty).
-  /// Called on focus loss, pause and quit; nothing to do in memory.
-  void Checkpoint();
+  /// When a checkpoint is made: during play no frame may wait on another program's lock; at quit
+  /// the store waits up to a second for it, so that held changes still get written.
+  enum class Moment { Playing, Quitting };
+  /// Writes any held changes and makes every committed value durable against power loss (a
+  /// full-sync checkpoint that leaves the write-ahead log empty). Called on focus loss, pause and
+  /// quit; nothing to do in memory.
+  void Checkpoint(Moment moment = Moment::Playing);
   /// Tries the held changes again when the last try is a quarter of a second old, waiting a few
   /// milliseconds at most for a lock; costs nothing while none are held. The World calls it
   /// every frame.
@@ -173,6 +176,7 @@ class PrefsStore {
   bool heldClearsAll_ = false;  ///< a DeleteAll is held: the file's own values are gone
   std::chrono::steady_clock::time_point lastTry_{};
   std::string lastWriteError_;
+  bool quitFlushFailed_ = false;  ///< the long try at quit failed: closing tries only briefly
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* select_ = nullptr;

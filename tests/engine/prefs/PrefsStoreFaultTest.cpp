@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
@@ -119,3 +120,42 @@ TEST(PrefsStore, EnvironmentFaultAtOpenLeavesTheSaveAsItWasAndPlaysFromIt) {
 }
 
 }  // namespace
+
+// The disk fills during play: the game goes on with what it wrote, the World retries now and
+// then, and the changes reach the file once there is room again, at quit at the latest.
+TEST(PrefsStore, TheWorldRetriesHeldWritesUntilTheDiskHasRoom) {
+  const std::string path = TestSupport::ScratchDir("prefs-fills-up") + "/prefs.db";
+  const int errors = Engine::Log::ErrorCount();
+  {
+    FaultyVfs vfs({});
+    {
+      TestSupport::HeadlessWorld world(1, path);
+      Engine::Prefs::SetInt("level", 4);
+      vfs.Set({SQLITE_FULL, false, false, false});
+      Engine::Prefs::SetInt("level", 5);
+      Engine::Prefs::SetInt("money", 20);
+      world.RunFrames(3);
+      EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+      const std::string problem(Engine::Log::LastProblem());
+      EXPECT_NE(problem.find("full"), std::string::npos) << problem;
+      EXPECT_EQ(world->Prefs().State(), PrefsStore::SaveState::Retrying);
+      EXPECT_EQ(Engine::Prefs::GetInt("level"), 5);
+
+      vfs.Set({});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      world.RunFrames(1);
+      EXPECT_EQ(world->Prefs().State(), PrefsStore::SaveState::Saving);
+      EXPECT_EQ(PrefsStore(path).GetInt("level"), 5);
+
+      vfs.Set({SQLITE_FULL, false, false, false});
+      Engine::Prefs::SetInt("money", 21);
+      vfs.Set({});
+      world->Quit();
+      EXPECT_EQ(world->Prefs().HeldCount(), 0u);
+    }
+  }
+  const PrefsStore after(path);
+  EXPECT_EQ(after.GetInt("level"), 5);
+  EXPECT_EQ(after.GetInt("money"), 21);
+  EXPECT_EQ(Engine::Log::ErrorCount(), errors + 2);
+}
