@@ -58,16 +58,18 @@ void Play(PrefsStore& store) {
   store.DeleteKey("money");
   if (store.GetInt("CURRENT_LEVEL_TALVRIX", 1) != 2) Fail("a value written does not read back");
   store.RetryPending();
-  store.Checkpoint();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::Quiet();
-  dir = (std::filesystem::temp_directory_path() /
-         ("talvrix-prefs-fuzz-" + std::to_string(::getpid())))
-            .string();
+  // Memory-backed where there is such a folder: SQLite's syncs would set the pace on a disk.
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  dir = (base / ("talvrix-prefs-fuzz-" + std::to_string(::getpid()))).string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   {

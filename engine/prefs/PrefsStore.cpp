@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -397,6 +398,8 @@ std::optional<PrefsStore::Failure> PrefsStore::Open(const std::string& path, Ope
   if (rc == SQLITE_ROW && sqlite3_step(check) == SQLITE_ROW) verdict += "; ...";
   sqlite3_finalize(check);
   if (rc != SQLITE_ROW) return failed();
+  // Findings come one to a line; the log keeps each message on one line.
+  std::replace(verdict.begin(), verdict.end(), '\n', ' ');
   if (verdict != "ok") return fail("integrity check: " + verdict, true);
 
   sqlite3_stmt* version = nullptr;
@@ -604,7 +607,7 @@ void PrefsStore::Write(std::string_view key, const std::optional<Row>& row,
     tell(WriteStage::Failed);
     return;
   }
-  if (row && row->kind == KIND_STRING &&
+  if (row && row->kind == KIND_STRING && db_ != nullptr &&
       row->s.size() + key.size() >
           static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1))) {
     Log::Error("prefs: could not save key {:?}: {}", key, sqlite3_errstr(SQLITE_TOOBIG));

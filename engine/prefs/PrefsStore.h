@@ -16,8 +16,12 @@ struct sqlite3_stmt;
 namespace Engine {
 
 /// The persistent store of integers, floats and texts by key, in one SQLite database (WAL,
-/// synchronous=NORMAL). Every setter has committed its value before it returns. A value read as
-/// another kind than it was written answers the default, with a warning naming the key.
+/// synchronous=NORMAL). Every setter has committed its value before it returns, unless the file
+/// refuses the write for now (another program's lock, a full disk): then the change is held in
+/// memory, read back as the newest value, retried without ever making a frame wait more than a
+/// few milliseconds, and written at quit at the latest; the first refusal and the recovery are
+/// logged once each. A value read as another kind than it was written answers the default, with a
+/// warning naming the key.
 class PrefsStore {
  public:
   enum class Kind { Int, Float, String };
