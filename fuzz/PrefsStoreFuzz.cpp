@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,6 +73,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   dir = (base / ("talvrix-prefs-fuzz-" + std::to_string(::getpid()))).string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  });
   {
     PrefsStore store(dir + "/seed.db");
     store.SetInt("CURRENT_LEVEL_TALVRIX", 4);
