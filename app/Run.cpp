@@ -2,6 +2,8 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/Autopilot.h"
@@ -17,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/gl/CodeSprites.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/scene/GameScene.h"
 
@@ -50,15 +53,65 @@ bool EnsureDataDir(const Options& o) {
   return true;
 }
 
+// A key or a text value as one field of a dump line: a tab, a line end or a backslash in it is
+// written as \t, \n, \r or \\, so that no saved text can pass for a field or a line of its own.
+std::string DumpField(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// Reads the save without changing anything: no file is created, renamed or written, so a dump
+// never disturbs a game that is playing on the folder, nor a damaged file waiting to be looked at.
 int DumpPrefs(const Options& o) {
+  const std::string path = PrefsPath(o);
   std::error_code ec;
-  if (!std::filesystem::exists(PrefsPath(o), ec)) {
+  const bool exists = std::filesystem::exists(path, ec);
+  if (ec) {
+    std::cerr << "talvrix: cannot read the saved progress " << path << ": " << ec.message() << "\n";
+    return 1;
+  }
+  if (!exists) {
     std::cerr << "talvrix: no saved progress in " << o.dataDir << "\n";
     return 1;
   }
-  const Engine::PrefsStore store(PrefsPath(o));
+  Engine::PrefsStore::OpenOptions read;
+  read.readOnly = true;
+  const Engine::PrefsStore store(path, read);
+  if (!store.OpenProblem().empty()) {
+    std::cerr << "talvrix: cannot read the saved progress " << path << ": " << store.OpenProblem()
+              << (store.FileDamaged()
+                      ? " (the file is damaged; the game sets it aside and starts a fresh one "
+                        "when it next starts)"
+                      : "")
+              << "\n";
+    return 1;
+  }
   for (const auto& e : store.Dump()) {
-    std::cout << e.key << '\t' << KindName(e.kind) << '\t' << e.value << '\n';
+    std::cout << DumpField(e.key) << '\t' << KindName(e.kind) << '\t' << DumpField(e.value) << '\n';
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "talvrix: could not write the dump\n";
+    return 1;
   }
   return 0;
 }
@@ -76,6 +129,19 @@ int Run(const Options& o) {
     if (CheckContent(o.assetsDir, quiet, std::cerr) != 0) return 1;
   }
   if (o.reportBalance) return BalanceReport::Run(o, std::cout, std::cerr);
+  // One game per data folder, held until the program ends: a second one would play the same save
+  // under the first one's feet.
+  const Engine::DataFolderLock folderLock(o.dataDir);
+  if (folderLock.GetState() == Engine::DataFolderLock::State::InUse) {
+    std::cerr << "talvrix: the data folder " << o.dataDir << " is in use by another running game";
+    if (folderLock.Holder() > 0) std::cerr << " (process " << folderLock.Holder() << ")";
+    std::cerr << "; close that one first, or choose another folder with --data-dir\n";
+    return 1;
+  }
+  if (folderLock.GetState() == Engine::DataFolderLock::State::Unchecked) {
+    Engine::Log::Warning("data folder {}: {}; a second game on this folder would not be noticed",
+                         o.dataDir, folderLock.Problem());
+  }
   if (o.playLevel > 0) return RunLevel(o, o.playLevel, std::cout);
 
   int sceneStatus = 0;

@@ -36,9 +36,10 @@ declare -A seeds=(
   [JsonDocumentFuzz]="sdk/remote_config.json sdk/settings.json Wall.json"
   # No event log ships: the target writes its own sound records before the fuzzer's bytes.
   [EventLogFuzz]=""
+  [PrefsStoreFuzz]=""  # builds its own save to patch; no shipped file is a database
 )
 targets=(LevelsFuzz EnemyLevelFuzz WallFuzz GunModelsFuzz MagazineModelsFuzz RemoteConfigFuzz
-         ScreenLayoutFuzz ShopLayoutFuzz SdkSettingsFuzz JsonDocumentFuzz EventLogFuzz)
+         ScreenLayoutFuzz ShopLayoutFuzz SdkSettingsFuzz JsonDocumentFuzz EventLogFuzz PrefsStoreFuzz)
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \

@@ -219,6 +219,8 @@ void World::Step() {
   CallList<&Component::OnGUI>(guiList_);
   routines_->ResumeEndOfFrame();
   FlushDestroyed();
+  // Preference writes refused by a lock or a full disk are held; this retries them now and then.
+  prefs_->RetryPending();
 }
 
 void World::RunFor(double seconds) {
@@ -394,7 +396,7 @@ void World::Quit() {
       if (c.awoken_) c.OnApplicationQuit();
     }
   }
-  prefs_->Checkpoint();
+  prefs_->Checkpoint(PrefsStore::Moment::Quitting);
 }
 
 }  // namespace Engine

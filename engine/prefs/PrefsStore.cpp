@@ -1,7 +1,10 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -24,7 +27,11 @@ constexpr int KIND_FLOAT = 2;
 constexpr int KIND_STRING = 3;
 
 constexpr int SCHEMA_VERSION = 1;
-constexpr int BUSY_TIMEOUT_MS = 1000;
+// Start-up and moments at rest (focus loss, pause, quit) may wait for a lock; a frame may not.
+constexpr int OPEN_BUSY_MS = 1000;
+constexpr int AT_REST_BUSY_MS = 1000;
+constexpr int FRAME_BUSY_MS = 4;
+constexpr std::chrono::milliseconds RETRY_INTERVAL{250};
 
 // `fval` has no declared type on purpose: a REAL column stores -0.0 as the integer 0 and reads it
 // back as +0.0. Values are still written as REAL, so the file reads naturally in sqlite3.
@@ -32,6 +39,7 @@ constexpr const char* CREATE_TABLE =
     "CREATE TABLE IF NOT EXISTS prefs("
     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval, sval TEXT"
     ") WITHOUT ROWID";
+constexpr std::array<const char*, 5> COLUMNS = {"key", "kind", "ival", "fval", "sval"};
 constexpr const char* UPSERT =
     "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival, "
@@ -90,18 +98,23 @@ float ColumnFloat(sqlite3_stmt* statement, int column) {
   return static_cast<float>(sqlite3_column_double(statement, column));
 }
 
-// Failures that say nothing about the file itself: it is locked, the disk is full, memory ran out.
-bool IsTransient(int rc) {
+// Only these say something about the file's content. Everything else (I/O errors, a full disk, a
+// read-only file or folder, a file that cannot be opened, locks, memory) is about its
+// surroundings, and the file may well be sound.
+bool IsDamage(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL ||
-         primary == SQLITE_NOMEM;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
 }
 
 bool AnyExists(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) return true;
+  if (Exists(path)) return true;
   for (const char* suffix : COMPANIONS) {
-    if (std::filesystem::exists(path + suffix, ec)) return true;
+    if (Exists(path + suffix)) return true;
   }
   return false;
 }
@@ -128,6 +141,32 @@ std::string MoveAside(const std::string& path, std::string& error) {
   return target;
 }
 
+// A path as an SQLite URI, so that read-only opens can pass their parameters.
+std::string FileUri(const std::string& path, const char* parameters) {
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + parameters;
+}
+
+// SQLite's reason, with what the folder shows about it when that says more.
+std::string WriteProblem(const std::string& path, const std::string& reason) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::string dir = folder.empty() ? std::string(".") : folder.string();
+  struct statvfs disk = {};
+  if (::statvfs(dir.c_str(), &disk) == 0) {
+    if ((disk.f_flag & ST_RDONLY) != 0) return reason + "; the disk is mounted read-only";
+    if (disk.f_bavail == 0) return reason + "; the disk is full";
+  }
+  if (::access(dir.c_str(), W_OK) != 0) return reason + "; the folder is read-only";
+  return reason;
+}
+
 // The test hook of the process; null unless a test set one.
 PrefsStore::WriteObserver writeObserver = nullptr;
 void* writeObserverContext = nullptr;
@@ -138,152 +177,342 @@ void Notify(PrefsStore::WriteStage stage, std::string_view key, PrefsStore::Kind
   writeObserver(PrefsStore::WriteNotice{stage, key, kind, value}, writeObserverContext);
 }
 
-// The value as the observer is told it; nothing is formatted while no one listens.
-template <typename T>
-std::string ObservedText(T value) {
-  return writeObserver != nullptr ? fmt::format("{}", value) : std::string();
+PrefsStore::Kind KindOf(int code) {
+  if (code == KIND_FLOAT) return PrefsStore::Kind::Float;
+  if (code == KIND_STRING) return PrefsStore::Kind::String;
+  return PrefsStore::Kind::Int;
 }
 
 }  // namespace
 
-struct PrefsStore::Row {
-  int kind = 0;
-  std::int64_t i = 0;
-  float f = 0.0f;
-  std::string s;
-};
-
 struct PrefsStore::Failure {
   std::string reason;
-  bool transient = false;  ///< the file may well be sound (locked, disk full, out of memory)
+  bool damaged = false;  ///< the content itself is bad; anything else may pass with the moment
+  bool locked = false;   ///< another connection holds the file: reading it unlocked is unsafe
 };
 
-PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
+/// Which of the companions lay beside the database before this store touched it.
+struct PrefsStore::Companions {
+  std::array<bool, COMPANIONS.size()> present = {};
+  bool logHasContent = false;
+
+  explicit Companions(const std::string& path) {
+    for (std::size_t i = 0; i < COMPANIONS.size(); ++i)
+      present[i] = Exists(path + COMPANIONS[i]);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path + "-wal", ec);
+    logHasContent = !ec && size > 0;
+  }
+  [[nodiscard]] bool Wal() const noexcept { return present[0]; }
+  [[nodiscard]] bool Shm() const noexcept { return present[1]; }
+  [[nodiscard]] bool Journal() const noexcept { return present[2]; }
+
+  /// Removes what a failed open left beside `path` that was not there before it. No connection
+  /// was open on the file while its -shm was missing, so nothing else uses them.
+  void RemoveNew(const std::string& path) const {
+    for (std::size_t i = 0; i < COMPANIONS.size(); ++i) {
+      std::error_code ec;
+      if (!present[i]) std::filesystem::remove(path + COMPANIONS[i], ec);
+    }
+  }
+};
+
+namespace {
+
+std::string ObservedText(const PrefsStore::Row& row) {
+  if (row.kind == KIND_INT) return fmt::format("{}", static_cast<int>(row.i));
+  if (row.kind == KIND_FLOAT) return fmt::format("{}", row.f);
+  return row.s;
+}
+
+PrefsStore::Entry EntryOf(std::string key, const PrefsStore::Row& row) {
+  PrefsStore::Entry entry;
+  entry.key = std::move(key);
+  entry.kind = KindOf(row.kind);
+  if (row.kind == KIND_INT) entry.value = fmt::format("{}", row.i);
+  if (row.kind == KIND_FLOAT) entry.value = fmt::format("{}", row.f);
+  if (row.kind == KIND_STRING) entry.value = row.s;
+  return entry;
+}
+
+// The row the statement's columns `first`.. (kind, ival, fval, sval) hold.
+PrefsStore::Row RowAt(sqlite3_stmt* statement, int first) {
+  PrefsStore::Row row;
+  row.kind = sqlite3_column_int(statement, first);
+  if (row.kind == KIND_INT) row.i = sqlite3_column_int64(statement, first + 1);
+  if (row.kind == KIND_FLOAT) row.f = ColumnFloat(statement, first + 2);
+  if (row.kind == KIND_STRING) row.s = ColumnText(statement, first + 3);
+  return row;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(std::string path) : PrefsStore(std::move(path), OpenOptions{}) {}
+
+PrefsStore::PrefsStore(std::string path, OpenOptions options)
+    : path_(std::move(path)), readOnly_(options.readOnly) {
   if (path_.empty()) {
     OpenInMemory();
     return;
   }
-  std::optional<Failure> failure = Open(path_);
-  if (!failure) return;
-  if (failure->transient) {
-    // A sound file that is locked by another program or on a full disk must not be renamed: the
-    // next run can use it again.
-    Log::Error(
-        "prefs: cannot use {} now ({}); left it untouched and keeping the values in memory for "
-        "this run, nothing will be saved",
-        path_, failure->reason);
-    OpenInMemory();
+  const Companions before(path_);
+  if (readOnly_) {
+    state_ = SaveState::NotSaving;
+    if (const std::optional<Failure> failure = OpenForReading(before)) {
+      openProblem_ = failure->reason;
+      fileDamaged_ = failure->damaged;
+    } else if (staleLog_) {
+      Log::Warning(
+          "prefs: read {} without the newest changes in {}-wal (its index {}-shm is missing)",
+          path_, path_, path_);
+    }
+    saveProblem_ = "opened read-only";
     return;
   }
+
+  std::optional<Failure> failure = Open(path_, OpenMode::ReadWrite);
+  if (!failure) return;
+  before.RemoveNew(path_);
+  if (!failure->damaged) {
+    const std::string why = WriteProblem(path_, failure->reason);
+    std::optional<Failure> reading = failure->locked ? std::move(failure) : OpenForReading(before);
+    if (!reading) {
+      state_ = SaveState::NotSaving;
+      saveProblem_ = fmt::format(
+          "cannot save to {} ({}); playing from the progress saved there{}, but progress is not "
+          "being saved: the file is left exactly as it is",
+          path_, why,
+          staleLog_ ? " (without its newest changes, which only its write-ahead log holds)" : "");
+      Log::Error("prefs: {}", saveProblem_);
+      return;
+    }
+    before.RemoveNew(path_);
+    if (!reading->damaged) {
+      state_ = SaveState::NotSaving;
+      saveProblem_ = fmt::format(
+          "cannot use {} now ({}); left it untouched and keeping the values in memory for this "
+          "run: progress is not being saved",
+          path_, why);
+      Log::Error("prefs: {}", saveProblem_);
+      OpenInMemory();
+      return;
+    }
+    failure = std::move(reading);
+  }
+
   std::error_code ec;
   if (std::filesystem::is_regular_file(path_, ec)) {
     std::string moveError;
     setAside_ = MoveAside(path_, moveError);
     if (setAside_.empty()) {
-      Log::Error(
-          "prefs: the database {} cannot be used ({}) and could not be renamed aside ({}); keeping "
-          "the values in memory for this run, nothing will be saved",
+      state_ = SaveState::NotSaving;
+      saveProblem_ = fmt::format(
+          "the database {} cannot be used ({}) and could not be renamed aside ({}); keeping "
+          "the values in memory for this run: progress is not being saved",
           path_, failure->reason, moveError);
+      Log::Error("prefs: {}", saveProblem_);
       OpenInMemory();
       return;
     }
     Log::Error(
         "prefs: the database {} cannot be used ({}); renamed it to {} and started a fresh one",
         path_, failure->reason, setAside_);
-    failure = Open(path_);
+    const Companions fresh(path_);
+    failure = Open(path_, OpenMode::ReadWrite);
     if (!failure) return;
+    fresh.RemoveNew(path_);
   }
-  Log::Error(
-      "prefs: cannot create a database at {} ({}); keeping the values in memory for this run, "
-      "nothing will be saved",
-      path_, failure->reason);
+  state_ = SaveState::NotSaving;
+  saveProblem_ = fmt::format(
+      "cannot create a database at {} ({}); keeping the values in memory for this run: "
+      "progress is not being saved",
+      path_, WriteProblem(path_, failure->reason));
+  Log::Error("prefs: {}", saveProblem_);
   OpenInMemory();
 }
 
 PrefsStore::~PrefsStore() {
+  if (HeldCount() > 0 && state_ == SaveState::Retrying &&
+      !FlushHeld(quitFlushFailed_ ? FRAME_BUSY_MS : AT_REST_BUSY_MS)) {
+    Log::Error("prefs: {} changes could not be saved to {} ({}); they are lost", HeldCount(), path_,
+               lastWriteError_);
+  }
   Close();
 }
 
-std::optional<PrefsStore::Failure> PrefsStore::Open(const std::string& path) {
-  int rc =
-      sqlite3_open_v2(path.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+std::optional<PrefsStore::Failure> PrefsStore::OpenForReading(const Companions& before) {
+  staleLog_ = false;
+  // With its log and index both there, SQLite reads the newest changes without creating anything.
+  if (before.Wal() && before.Shm()) {
+    std::optional<Failure> failure = Open(path_, OpenMode::ReadOnly);
+    if (!failure || failure->damaged) return failure;
+  }
+  // A hot rollback journal would have to be played back first, which reading alone cannot do.
+  if (before.Journal()) {
+    return Failure{"it has an unfinished rollback journal that cannot be played back now", false};
+  }
+  // Immutable reads take no lock and open no companion: safe while nobody writes the file, which
+  // holds when no log was left (a connection in WAL mode keeps its log while it is open).
+  std::optional<Failure> failure = Open(path_, OpenMode::Immutable);
+  if (!failure && before.logHasContent) staleLog_ = true;
+  return failure;
+}
+
+std::optional<PrefsStore::Failure> PrefsStore::Open(const std::string& path, OpenMode mode) {
+  const bool writing = mode == OpenMode::ReadWrite;
+  const bool memory = path == ":memory:";
+  int flags = SQLITE_OPEN_NOMUTEX;
+  std::string name = path;
+  if (writing) {
+    flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  } else {
+    flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    name = FileUri(path, mode == OpenMode::Immutable ? "immutable=1" : "mode=ro");
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   // Without a reason of its own, a failure is SQLite's last message on this connection.
-  const auto fail = [&](std::string reason) {
+  const auto fail = [&](std::string reason, bool damaged) {
     if (reason.empty()) reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     Close();
-    return Failure{std::move(reason), IsTransient(rc)};
+    const int primary = rc & 0xff;
+    return Failure{std::move(reason), damaged, primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
   };
-  if (rc != SQLITE_OK) return fail({});
+  const auto failed = [&] { return fail({}, IsDamage(rc)); };
+  if (rc != SQLITE_OK) return failed();
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+  // Found out before anything is read: a read would already create the log and its index.
+  if (writing && !memory && sqlite3_db_readonly(db_, "main") == 1) {
+    return fail("the file is read-only", false);
+  }
+  sqlite3_busy_timeout(db_, OPEN_BUSY_MS);
   // Until the file is known good, closing must not checkpoint into it or delete its log: a
-  // damaged database is set aside exactly as it was found.
+  // damaged database is set aside exactly as it was found. Read-only connections never do.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // A file that is not a database answers SQLITE_NOTADB on its first read, here.
   sqlite3_stmt* check = nullptr;
   rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-  if (rc != SQLITE_OK) return fail({});
+  if (rc != SQLITE_OK) return failed();
   rc = sqlite3_step(check);
   std::string verdict = rc == SQLITE_ROW ? ColumnText(check, 0) : std::string();
   if (rc == SQLITE_ROW && sqlite3_step(check) == SQLITE_ROW) verdict += "; ...";
   sqlite3_finalize(check);
-  if (rc != SQLITE_ROW) return fail({});
-  if (verdict != "ok") return fail("integrity check: " + verdict);
-  if (sqlite3_db_readonly(db_, "main") == 1) return fail("the file is read-only");
-
-  sqlite3_stmt* mode = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
-  if (rc != SQLITE_OK) return fail({});
-  rc = sqlite3_step(mode);
-  const std::string journal = rc == SQLITE_ROW ? ColumnText(mode, 0) : std::string();
-  sqlite3_finalize(mode);
-  if (rc != SQLITE_ROW) return fail({});
-  if (journal != "wal" && journal != "memory") {
-    Log::Warning("prefs: {} cannot use a write-ahead log (journal mode {}); writes still commit",
-                 path, journal);
-  }
-
-  rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail({});
-  rc = sqlite3_exec(db_, CREATE_TABLE, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail({});
+  if (rc != SQLITE_ROW) return failed();
+  // Findings come one to a line; the log keeps each message on one line.
+  std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+  if (verdict != "ok") return fail("integrity check: " + verdict, true);
 
   sqlite3_stmt* version = nullptr;
   rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr);
-  if (rc != SQLITE_OK) return fail({});
+  if (rc != SQLITE_OK) return failed();
   rc = sqlite3_step(version);
   const int schema = rc == SQLITE_ROW ? sqlite3_column_int(version, 0) : 0;
   sqlite3_finalize(version);
-  if (rc != SQLITE_ROW) return fail({});
-  if (schema == 0) {
-    rc = sqlite3_exec(db_, fmt::format("PRAGMA user_version={}", SCHEMA_VERSION).c_str(), nullptr,
-                      nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail({});
-  } else if (schema > SCHEMA_VERSION) {
+  if (rc != SQLITE_ROW) return failed();
+
+  // Whose file is it: our table, of our shape, or (with no such table) no tables at all.
+  sqlite3_stmt* objects = nullptr;
+  rc = sqlite3_prepare_v2(db_,
+                          "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view') "
+                          "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name",
+                          -1, &objects, nullptr);
+  if (rc != SQLITE_OK) return failed();
+  std::string others;
+  std::string prefsType;
+  while ((rc = sqlite3_step(objects)) == SQLITE_ROW) {
+    const std::string objectName = ColumnText(objects, 0);
+    if (objectName == "prefs") {
+      prefsType = ColumnText(objects, 1);
+    } else {
+      others += (others.empty() ? "" : ", ") + objectName;
+    }
+  }
+  sqlite3_finalize(objects);
+  if (rc != SQLITE_DONE) return failed();
+  bool hasTable = false;
+  if (prefsType == "table") {
+    sqlite3_stmt* info = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1,
+                            &info, nullptr);
+    if (rc != SQLITE_OK) return failed();
+    std::string columns;
+    bool ours = true;
+    std::size_t count = 0;
+    while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
+      const std::string column = ColumnText(info, 0);
+      const bool key = sqlite3_column_int(info, 1) != 0;
+      columns += (columns.empty() ? "" : ", ") + column;
+      ours = ours && count < COLUMNS.size() && column == COLUMNS[count] && key == (count == 0);
+      ++count;
+    }
+    sqlite3_finalize(info);
+    if (rc != SQLITE_DONE) return failed();
+    if (!ours || count != COLUMNS.size()) {
+      return fail(fmt::format("foreign schema: its prefs table has the columns ({})", columns),
+                  true);
+    }
+    hasTable = true;
+  } else if (!prefsType.empty()) {
+    return fail(fmt::format("foreign schema: prefs is a {}, not a table", prefsType), true);
+  } else if (!others.empty() && schema <= SCHEMA_VERSION) {
+    return fail(fmt::format("foreign schema: it holds the tables of another program ({})", others),
+                true);
+  }
+  if (schema > SCHEMA_VERSION) {
     Log::Warning("prefs: {} was written by a newer version (schema {}, this one knows {})", path,
                  schema, SCHEMA_VERSION);
+    if (!hasTable && writing) {
+      return fail(fmt::format("written by a newer version (schema {}) in a layout this one does "
+                              "not know",
+                              schema),
+                  false);
+    }
   }
 
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  const std::array<std::pair<const char*, sqlite3_stmt**>, 5> statements = {{
-      {UPSERT, &upsert_},
-      {SELECT, &select_},
-      {DELETE, &delete_},
-      {DELETE_ALL, &deleteAll_},
-      {DUMP, &dump_},
-  }};
-  for (const auto& [sql, statement] : statements) {
-    rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
-    if (rc != SQLITE_OK) return fail({});
+  if (writing) {
+    sqlite3_stmt* journalMode = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &journalMode, nullptr);
+    if (rc != SQLITE_OK) return failed();
+    rc = sqlite3_step(journalMode);
+    const std::string journal = rc == SQLITE_ROW ? ColumnText(journalMode, 0) : std::string();
+    sqlite3_finalize(journalMode);
+    if (rc != SQLITE_ROW) return failed();
+    if (journal != "wal" && journal != "memory") {
+      Log::Warning("prefs: {} cannot use a write-ahead log (journal mode {}); writes still commit",
+                   path, journal);
+    }
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed();
+    rc = sqlite3_exec(db_, CREATE_TABLE, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed();
+    hasTable = true;
+    if (schema == 0) {
+      rc = sqlite3_exec(db_, fmt::format("PRAGMA user_version={}", SCHEMA_VERSION).c_str(), nullptr,
+                        nullptr, nullptr);
+      if (rc != SQLITE_OK) return failed();
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   }
+
+  if (hasTable) {
+    std::vector<std::pair<const char*, sqlite3_stmt**>> statements = {{SELECT, &select_},
+                                                                      {DUMP, &dump_}};
+    if (writing) {
+      statements.insert(statements.end(),
+                        {{UPSERT, &upsert_}, {DELETE, &delete_}, {DELETE_ALL, &deleteAll_}});
+    }
+    for (const auto& [sql, statement] : statements) {
+      rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+      if (rc != SQLITE_OK) return failed();
+    }
+  }
+  sqlite3_busy_timeout(db_, FRAME_BUSY_MS);
   return std::nullopt;
 }
 
 void PrefsStore::OpenInMemory() {
   inMemory_ = true;
-  if (const std::optional<Failure> failure = Open(":memory:")) {
+  if (const std::optional<Failure> failure = Open(":memory:", OpenMode::ReadWrite)) {
     Log::Error("prefs: cannot even open an in-memory database ({}); nothing will be kept",
                failure->reason);
   }
@@ -303,81 +532,182 @@ void PrefsStore::SetWriteObserver(WriteObserver observer, void* context) {
   writeObserverContext = context;
 }
 
-bool PrefsStore::StepWrite(sqlite3_stmt* statement, int bound, std::string_view key,
-                           std::string_view what) {
-  if (statement == nullptr) {
-    Log::Error("prefs: could not {} key {:?}: the store has no database", what, key);
-    return false;
+sqlite3_stmt* PrefsStore::BindWrite(std::string_view key, const std::optional<Row>& row,
+                                    int& bound) {
+  if (!row) {
+    bound = BindText(delete_, 1, key);
+    return bound == SQLITE_OK ? delete_ : nullptr;
   }
-  bool done = false;
+  bound = BindText(upsert_, 1, key);
+  sqlite3_bind_int(upsert_, 2, row->kind);
+  sqlite3_bind_null(upsert_, 3);
+  sqlite3_bind_null(upsert_, 4);
+  sqlite3_bind_null(upsert_, 5);
+  if (row->kind == KIND_INT) sqlite3_bind_int64(upsert_, 3, row->i);
+  if (row->kind == KIND_FLOAT) sqlite3_bind_double(upsert_, 4, static_cast<double>(row->f));
+  if (row->kind == KIND_STRING) {
+    const int boundValue = BindText(upsert_, 5, row->s);
+    if (bound == SQLITE_OK) bound = boundValue;
+  }
   // A failed bind leaves its parameter NULL; stepping on would save the wrong value.
   if (bound != SQLITE_OK) {
-    Log::Error("prefs: could not {} key {:?}: {}", what, key, sqlite3_errstr(bound));
-  } else if (sqlite3_step(statement) != SQLITE_DONE) {
-    Log::Error("prefs: could not {} key {:?}: {}", what, key, sqlite3_errmsg(db_));
-  } else {
-    done = true;
+    sqlite3_reset(upsert_);
+    return nullptr;
   }
-  sqlite3_reset(statement);
-  return done;
+  return upsert_;
+}
+
+void PrefsStore::Hold(std::string_view key, const std::optional<Row>& row) {
+  const auto it = held_.find(key);
+  if (it != held_.end()) {
+    it->second = row;
+  } else {
+    held_.emplace(std::string(key), row);
+  }
+}
+
+void PrefsStore::StartHolding(std::string_view key, const std::string& reason) {
+  state_ = SaveState::Retrying;
+  lastTry_ = std::chrono::steady_clock::now();
+  lastWriteError_ = reason;
+  saveProblem_ = fmt::format(
+      "could not save key {:?} to {} ({}); holding it and every later change in memory and "
+      "retrying: progress is not being saved until then",
+      key, path_, WriteProblem(path_, reason));
+  Log::Error("prefs: {}", saveProblem_);
+}
+
+void PrefsStore::Write(std::string_view key, const std::optional<Row>& row,
+                       const std::string* observed) {
+  const Kind kind = row ? KindOf(row->kind) : Kind::Int;
+  if (observed != nullptr) Notify(WriteStage::Begin, key, kind, *observed);
+  const auto tell = [&](WriteStage stage) {
+    if (observed != nullptr) Notify(stage, key, kind, *observed);
+  };
+  const bool direct = upsert_ != nullptr && HeldCount() == 0 && state_ != SaveState::Retrying;
+  if (direct) {
+    int bound = SQLITE_OK;
+    sqlite3_stmt* statement = BindWrite(key, row, bound);
+    if (statement == nullptr) {
+      // Nothing about the moment: this value can never be written. The old one stands.
+      Log::Error("prefs: could not {} key {:?}: {}", row ? "save" : "delete", key,
+                 sqlite3_errstr(bound));
+      tell(WriteStage::Failed);
+      return;
+    }
+    const int rc = sqlite3_step(statement);
+    const std::string error = rc != SQLITE_DONE ? sqlite3_errmsg(db_) : std::string();
+    sqlite3_reset(statement);
+    if (rc == SQLITE_DONE) {
+      tell(WriteStage::Committed);
+      return;
+    }
+    Hold(key, row);
+    StartHolding(key, error);
+    tell(WriteStage::Failed);
+    return;
+  }
+  if (row && row->kind == KIND_STRING && db_ != nullptr &&
+      row->s.size() + key.size() >
+          static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1))) {
+    Log::Error("prefs: could not save key {:?}: {}", key, sqlite3_errstr(SQLITE_TOOBIG));
+    tell(WriteStage::Failed);
+    return;
+  }
+  Hold(key, row);
+  tell(WriteStage::Failed);
+  RetryPending();
+}
+
+bool PrefsStore::FlushHeld(int busyMs) {
+  if (HeldCount() == 0) return true;
+  if (upsert_ == nullptr || state_ != SaveState::Retrying) return false;
+  // Each held value is told to the observer again: from here it may land.
+  std::vector<std::pair<const std::string*, std::string>> told;
+  if (writeObserver != nullptr) {
+    for (const auto& [key, row] : held_) {
+      if (!row) continue;
+      told.emplace_back(&key, ObservedText(*row));
+      Notify(WriteStage::Begin, key, KindOf(row->kind), told.back().second);
+    }
+  }
+  lastTry_ = std::chrono::steady_clock::now();
+  sqlite3_busy_timeout(db_, busyMs);
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && heldClearsAll_) {
+    rc = sqlite3_step(deleteAll_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
+    sqlite3_reset(deleteAll_);
+  }
+  for (auto it = held_.begin(); rc == SQLITE_OK && it != held_.end(); ++it) {
+    int bound = SQLITE_OK;
+    sqlite3_stmt* statement = BindWrite(it->first, it->second, bound);
+    if (statement == nullptr) {
+      rc = bound;
+      break;
+    }
+    rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
+    sqlite3_reset(statement);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  const std::string error = rc != SQLITE_OK ? sqlite3_errmsg(db_) : std::string();
+  if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  sqlite3_busy_timeout(db_, FRAME_BUSY_MS);
+  const WriteStage outcome = rc == SQLITE_OK ? WriteStage::Committed : WriteStage::Failed;
+  for (const auto& [key, text] : told) {
+    Notify(outcome, *key, KindOf(held_.find(*key)->second->kind), text);
+  }
+  if (rc != SQLITE_OK) {
+    lastWriteError_ = error;
+    return false;
+  }
+  Log::Info("prefs: saving to {} again; wrote the {} changes held in memory", path_, HeldCount());
+  held_.clear();
+  heldClearsAll_ = false;
+  state_ = SaveState::Saving;
+  saveProblem_.clear();
+  return true;
+}
+
+void PrefsStore::RetryPending() {
+  if (HeldCount() == 0 || state_ != SaveState::Retrying) return;
+  if (std::chrono::steady_clock::now() - lastTry_ < RETRY_INTERVAL) return;
+  FlushHeld(FRAME_BUSY_MS);
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
-  const std::string observed = ObservedText(value);
-  Notify(WriteStage::Begin, key, Kind::Int, observed);
-  int bound = SQLITE_MISUSE;
-  if (upsert_ != nullptr) {
-    bound = BindText(upsert_, 1, key);
-    sqlite3_bind_int(upsert_, 2, KIND_INT);
-    sqlite3_bind_int(upsert_, 3, value);
-    sqlite3_bind_null(upsert_, 4);
-    sqlite3_bind_null(upsert_, 5);
-  }
-  const bool done = StepWrite(upsert_, bound, key, "save the int of");
-  Notify(done ? WriteStage::Committed : WriteStage::Failed, key, Kind::Int, observed);
+  Row row;
+  row.kind = KIND_INT;
+  row.i = value;
+  const std::string observed = writeObserver != nullptr ? ObservedText(row) : std::string();
+  Write(key, row, &observed);
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
-  const std::string observed = ObservedText(value);
-  Notify(WriteStage::Begin, key, Kind::Float, observed);
-  int bound = SQLITE_MISUSE;
-  if (upsert_ != nullptr) {
-    bound = BindText(upsert_, 1, key);
-    sqlite3_bind_int(upsert_, 2, KIND_FLOAT);
-    sqlite3_bind_null(upsert_, 3);
-    sqlite3_bind_double(upsert_, 4, static_cast<double>(value));
-    sqlite3_bind_null(upsert_, 5);
-  }
-  const bool done = StepWrite(upsert_, bound, key, "save the float of");
-  Notify(done ? WriteStage::Committed : WriteStage::Failed, key, Kind::Float, observed);
+  Row row;
+  row.kind = KIND_FLOAT;
+  row.f = value;
+  const std::string observed = writeObserver != nullptr ? ObservedText(row) : std::string();
+  Write(key, row, &observed);
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-  Notify(WriteStage::Begin, key, Kind::String, value);
-  int bound = SQLITE_MISUSE;
-  if (upsert_ != nullptr) {
-    bound = BindText(upsert_, 1, key);
-    sqlite3_bind_int(upsert_, 2, KIND_STRING);
-    sqlite3_bind_null(upsert_, 3);
-    sqlite3_bind_null(upsert_, 4);
-    const int boundValue = BindText(upsert_, 5, value);
-    if (bound == SQLITE_OK) bound = boundValue;
-  }
-  const bool done = StepWrite(upsert_, bound, key, "save the string of");
-  Notify(done ? WriteStage::Committed : WriteStage::Failed, key, Kind::String, value);
+  Row row;
+  row.kind = KIND_STRING;
+  row.s = std::string(value.data() != nullptr ? value : std::string_view(""));
+  const std::string observed = writeObserver != nullptr ? row.s : std::string();
+  Write(key, row, &observed);
 }
 
 std::optional<PrefsStore::Row> PrefsStore::Read(std::string_view key) const {
-  if (select_ == nullptr) return std::nullopt;
+  if (const auto it = held_.find(key); it != held_.end()) return it->second;
+  if (heldClearsAll_ || select_ == nullptr) return std::nullopt;
   std::optional<Row> row;
   const int bound = BindText(select_, 1, key);
   const int rc = bound == SQLITE_OK ? sqlite3_step(select_) : bound;
   if (rc == SQLITE_ROW) {
-    row.emplace();
-    row->kind = sqlite3_column_int(select_, 0);
-    if (row->kind == KIND_INT) row->i = sqlite3_column_int64(select_, 1);
-    if (row->kind == KIND_FLOAT) row->f = ColumnFloat(select_, 2);
-    if (row->kind == KIND_STRING) row->s = ColumnText(select_, 3);
+    row = RowAt(select_, 0);
   } else if (rc != SQLITE_DONE) {
     Log::Error("prefs: could not read key {:?}: {}", key,
                bound == SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(bound));
@@ -396,6 +726,11 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
   if (!row) return defaultValue;
   if (row->kind != KIND_INT) {
     WarnKind(key, row->kind, Kind::Int);
+    return defaultValue;
+  }
+  if (row->i < std::numeric_limits<int>::min() || row->i > std::numeric_limits<int>::max()) {
+    Log::Warning("prefs: key {:?} holds {}, outside the range of an int; answering the default",
+                 key, row->i);
     return defaultValue;
   }
   return static_cast<int>(row->i);
@@ -426,18 +761,35 @@ bool PrefsStore::HasKey(std::string_view key) const {
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-  const int bound = delete_ != nullptr ? BindText(delete_, 1, key) : SQLITE_MISUSE;
-  StepWrite(delete_, bound, key, "delete");
+  Write(key, std::nullopt, nullptr);
 }
 
 void PrefsStore::DeleteAll() {
-  StepWrite(deleteAll_, SQLITE_OK, "(every key)", "delete");
+  if (upsert_ != nullptr && HeldCount() == 0 && state_ != SaveState::Retrying) {
+    const int rc = sqlite3_step(deleteAll_);
+    const std::string error = rc != SQLITE_DONE ? sqlite3_errmsg(db_) : std::string();
+    sqlite3_reset(deleteAll_);
+    if (rc == SQLITE_DONE) return;
+    held_.clear();
+    heldClearsAll_ = true;
+    StartHolding("(every key)", error);
+    return;
+  }
+  held_.clear();
+  heldClearsAll_ = true;
+  RetryPending();
 }
 
-void PrefsStore::Checkpoint() {
-  if (db_ == nullptr || inMemory_) return;
+void PrefsStore::Checkpoint(Moment moment) {
+  if (db_ == nullptr || inMemory_ || upsert_ == nullptr) return;
+  const int busyMs = moment == Moment::Quitting ? AT_REST_BUSY_MS : FRAME_BUSY_MS;
+  if (state_ == SaveState::Retrying && !FlushHeld(busyMs)) {
+    quitFlushFailed_ = moment == Moment::Quitting;
+    return;
+  }
   // In NORMAL mode commits are not synced; a full sync here makes them survive power loss, and
   // TRUNCATE leaves the log empty so the main file alone holds every value.
+  sqlite3_busy_timeout(db_, busyMs);
   sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   int logFrames = 0;
   int checkpointed = 0;
@@ -445,6 +797,7 @@ void PrefsStore::Checkpoint() {
                                            &checkpointed);
   const std::string message = rc != SQLITE_OK ? sqlite3_errmsg(db_) : std::string();
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, FRAME_BUSY_MS);
   if (rc != SQLITE_OK) {
     Log::Error(
         "prefs: checkpoint of {} failed ({}); recent values are not yet safe against "
@@ -454,34 +807,32 @@ void PrefsStore::Checkpoint() {
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::Dump() const {
-  std::vector<Entry> out;
-  if (dump_ == nullptr) return out;
-  int rc = SQLITE_OK;
-  while ((rc = sqlite3_step(dump_)) == SQLITE_ROW) {
-    Entry entry;
-    entry.key = ColumnText(dump_, 0);
-    switch (sqlite3_column_int(dump_, 1)) {
-      case KIND_INT:
-        entry.kind = Kind::Int;
-        entry.value = fmt::format("{}", static_cast<int>(sqlite3_column_int64(dump_, 2)));
-        break;
-      case KIND_FLOAT:
-        entry.kind = Kind::Float;
-        entry.value = fmt::format("{}", ColumnFloat(dump_, 3));
-        break;
-      case KIND_STRING:
-        entry.kind = Kind::String;
-        entry.value = ColumnText(dump_, 4);
-        break;
-      default:
-        Log::Warning("prefs: key {:?} has {}; left out of the dump", entry.key,
-                     KindName(sqlite3_column_int(dump_, 1)));
+  std::map<std::string, Row> rows;
+  if (dump_ != nullptr && !heldClearsAll_) {
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(dump_)) == SQLITE_ROW) {
+      const Row row = RowAt(dump_, 1);
+      std::string key = ColumnText(dump_, 0);
+      if (row.kind != KIND_INT && row.kind != KIND_FLOAT && row.kind != KIND_STRING) {
+        Log::Warning("prefs: key {:?} has {}; left out of the dump", key, KindName(row.kind));
         continue;
+      }
+      rows.emplace(std::move(key), row);
     }
-    out.push_back(std::move(entry));
+    if (rc != SQLITE_DONE) Log::Error("prefs: could not list {}: {}", path_, sqlite3_errmsg(db_));
+    sqlite3_reset(dump_);
   }
-  if (rc != SQLITE_DONE) Log::Error("prefs: could not list {}: {}", path_, sqlite3_errmsg(db_));
-  sqlite3_reset(dump_);
+  for (const auto& [key, row] : held_) {
+    if (row) {
+      rows.insert_or_assign(key, *row);
+    } else {
+      rows.erase(key);
+    }
+  }
+  std::vector<Entry> out;
+  out.reserve(rows.size());
+  for (auto& [key, row] : rows)
+    out.push_back(EntryOf(key, row));
   return out;
 }
 

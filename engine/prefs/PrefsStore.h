@@ -1,5 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +16,12 @@ struct sqlite3_stmt;
 namespace Engine {
 
 /// The persistent store of integers, floats and texts by key, in one SQLite database (WAL,
-/// synchronous=NORMAL). Every setter has committed its value before it returns. A value read as
-/// another kind than it was written answers the default, with a warning naming the key.
+/// synchronous=NORMAL). Every setter has committed its value before it returns, unless the file
+/// refuses the write for now (another program's lock, a full disk): then the change is held in
+/// memory, read back as the newest value, retried without ever making a frame wait more than a
+/// few milliseconds, and written at quit at the latest; the first refusal and the recovery are
+/// logged once each. A value read as another kind than it was written answers the default, with a
+/// warning naming the key.
 class PrefsStore {
  public:
   enum class Kind { Int, Float, String };
@@ -43,15 +52,49 @@ class PrefsStore {
   /// not reported. Null turns it off. Set it before any store is in use.
   static void SetWriteObserver(WriteObserver observer, void* context = nullptr);
 
-  /// Opens (or creates) the database at `path`; an empty path keeps the store in memory. A
-  /// damaged database is renamed aside and a fresh one started; if no file can be used at all,
-  /// the store keeps its values in memory for this run (logged as an error).
+  /// One saved value (inside the store and its helpers) as the file holds it: its kind code and the
+  /// field of that kind.
+  struct Row {
+    int kind = 0;
+    std::int64_t i = 0;
+    float f = 0.0f;
+    std::string s;
+  };
+
+  /// How the store treats its file.
+  struct OpenOptions {
+    /// Only read the file: nothing is created, renamed or written, and a damaged or unreadable
+    /// file leaves the store empty with OpenProblem() saying why (nothing is logged for it).
+    bool readOnly = false;
+  };
+
+  /// Whether what the game writes reaches the file.
+  enum class SaveState {
+    Saving,     ///< every write commits before its setter returns (or the path was empty)
+    Retrying,   ///< writes fail for now (locked, disk full): held in memory, read back, retried
+    NotSaving,  ///< the file cannot be written this run; writes live in memory only
+  };
+
+  /// Opens (or creates) the database at `path`; an empty path keeps the store in memory. Only a
+  /// file whose content is damaged (not a database, failing SQLite's check, or a foreign schema)
+  /// is renamed aside and a fresh one started. When the file is sound but cannot be written (a
+  /// full disk, a read-only file or folder, a lock held by another program, an I/O error), the
+  /// store reads it as it is and keeps this run's writes in memory on top of it, leaving every
+  /// byte of it alone; with no readable file at all it keeps its values in memory. Either way it
+  /// logs one error saying that progress is not being saved and why.
+  ///
+  /// A foreign schema is a `prefs` table (or view) whose columns are not this store's, or a file
+  /// with tables of its own but no `prefs` table that no newer version of the game wrote (its
+  /// user_version is not above this one's). A file of a newer version without the table is read
+  /// as empty and never written; extra tables beside a `prefs` table of ours are left alone.
   explicit PrefsStore(std::string path);
+  PrefsStore(std::string path, OpenOptions options);
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
   void SetInt(std::string_view key, int value);
+  /// A saved integer outside the range of an int answers the default, with a warning.
   [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
   /// NaN is kept as NaN (its sign and payload are not); every other float round-trips exactly.
   void SetFloat(std::string_view key, float value);
@@ -64,10 +107,18 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  /// Makes every committed value durable against power loss (a full-sync checkpoint that leaves
-  /// the write-ahead log empty). Called on focus loss, pause and quit; nothing to do in memory.
-  void Checkpoint();
-  /// Every saved value, sorted by key (byte order).
+  /// When a checkpoint is made: during play no frame may wait on another program's lock; at quit
+  /// the store waits up to a second for it, so that held changes still get written.
+  enum class Moment { Playing, Quitting };
+  /// Writes any held changes and makes every committed value durable against power loss (a
+  /// full-sync checkpoint that leaves the write-ahead log empty). Called on focus loss, pause and
+  /// quit; nothing to do in memory.
+  void Checkpoint(Moment moment = Moment::Playing);
+  /// Tries the held changes again when the last try is a quarter of a second old, waiting a few
+  /// milliseconds at most for a lock; costs nothing while none are held. The World calls it
+  /// every frame.
+  void RetryPending();
+  /// Every saved value, sorted by key (byte order), as this run reads them.
   [[nodiscard]] std::vector<Entry> Dump() const;
   /// SQLite's full integrity check of the database (every page and index): "ok" when sound,
   /// else its findings joined by "; ".
@@ -76,26 +127,60 @@ class PrefsStore {
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
   /// The file that a damaged database was renamed to when this store opened, or empty.
   [[nodiscard]] const std::string& SetAsidePath() const noexcept { return setAside_; }
-  /// True when the values live only as long as this store: an empty path, or no usable file.
+  /// True when no database file is behind the store: an empty path, or no usable file.
   [[nodiscard]] bool InMemory() const noexcept { return inMemory_; }
+  [[nodiscard]] SaveState State() const noexcept { return state_; }
+  /// Why progress is not being saved, as the log said it; empty while it is.
+  [[nodiscard]] const std::string& SaveProblem() const noexcept { return saveProblem_; }
+  /// Changes held in memory that the file does not have yet.
+  [[nodiscard]] std::size_t HeldCount() const noexcept {
+    return held_.size() + (heldClearsAll_ ? 1 : 0);
+  }
+  /// Read-only stores: why the file could not be read, or empty when it was.
+  [[nodiscard]] const std::string& OpenProblem() const noexcept { return openProblem_; }
+  /// Read-only stores: true when the file could not be read because its content is damaged.
+  [[nodiscard]] bool FileDamaged() const noexcept { return fileDamaged_; }
 
  private:
-  struct Row;
   struct Failure;
+  enum class OpenMode { ReadWrite, ReadOnly, Immutable };
+  struct Companions;
 
-  /// Opens `path` and prepares every statement; on failure closes it again and says why.
-  std::optional<Failure> Open(const std::string& path);
+  /// Opens `path` and prepares the statements `mode` allows; on failure closes it again and
+  /// says why.
+  std::optional<Failure> Open(const std::string& path, OpenMode mode);
+  /// The read-only ways into the file, least intrusive first; `before` is what lay beside it.
+  std::optional<Failure> OpenForReading(const Companions& before);
   void OpenInMemory();
   void Close() noexcept;
-  /// Steps a bound write statement (`bound`: the result of binding it) and logs any failure;
-  /// true when the write committed.
-  bool StepWrite(sqlite3_stmt* statement, int bound, std::string_view key, std::string_view what);
+  /// Keeps `row` (none: deleted) for `key` in memory on top of the file.
+  void Hold(std::string_view key, const std::optional<Row>& row);
+  /// One setter or deletion: committed at once while nothing is held, else held and retried.
+  /// `observed` is the value as the write observer hears it; null for deletions.
+  void Write(std::string_view key, const std::optional<Row>& row, const std::string* observed);
+  /// Binds `row` (none: delete) for `key` to the statement that writes it; the statement, or
+  /// null with `bound` set to the failed bind's code.
+  sqlite3_stmt* BindWrite(std::string_view key, const std::optional<Row>& row, int& bound);
+  /// Writes every held change in one transaction, waiting up to `busyMs` for a lock.
+  bool FlushHeld(int busyMs);
+  void StartHolding(std::string_view key, const std::string& reason);
   [[nodiscard]] std::optional<Row> Read(std::string_view key) const;
   void WarnKind(std::string_view key, int savedKind, Kind wanted) const;
 
   std::string path_;
   std::string setAside_;
+  bool readOnly_ = false;
   bool inMemory_ = false;
+  SaveState state_ = SaveState::Saving;
+  std::string saveProblem_;
+  std::string openProblem_;
+  bool fileDamaged_ = false;
+  bool staleLog_ = false;  ///< opened without the newest changes in its write-ahead log
+  std::map<std::string, std::optional<Row>, std::less<>> held_;
+  bool heldClearsAll_ = false;  ///< a DeleteAll is held: the file's own values are gone
+  std::chrono::steady_clock::time_point lastTry_{};
+  std::string lastWriteError_;
+  bool quitFlushFailed_ = false;  ///< the long try at quit failed: closing tries only briefly
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* select_ = nullptr;

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -132,6 +134,19 @@ std::string RealDatabaseBytes(const std::string& dir) {
   return ReadFile(path);
 }
 
+// The bytes of a database that `sql` made.
+std::string DatabaseBytes(const std::string& dir, const std::string& sql) {
+  const std::string path = dir + "/made.db";
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+  std::string bytes = ReadFile(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
+
 TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
   const std::string dir = TestSupport::ScratchDir("prefs-damaged");
   const std::string real = RealDatabaseBytes(dir);
@@ -150,6 +165,15 @@ TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
       {"garbage-with-wal", garbage, true},
       {"truncated", real.substr(0, real.size() / 2), false},
       {"header-only", real.substr(0, 60), false},
+      // A foreign schema: the store could neither read nor write it.
+      {"foreign-prefs-table",
+       DatabaseBytes(dir, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2)"), false},
+      {"prefs-is-a-view", DatabaseBytes(dir, "CREATE VIEW prefs AS SELECT 1 AS key"), false},
+      {"another-program",
+       DatabaseBytes(dir,
+                     "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT); "
+                     "INSERT INTO users VALUES(1, 'ada')"),
+       false},
   };
   for (const Case& c : cases) {
     const std::string path = fmt::format("{}/{}.db", dir, c.name);
@@ -179,6 +203,45 @@ TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
     EXPECT_EQ(reopened.GetInt("fresh"), 1) << c.name;
     EXPECT_EQ(IntegrityCheck(path), "ok") << c.name;
   }
+}
+
+// Tables beside ours are left alone, and a newer version's file without our table is read as
+// empty and never written, so a player going back a version keeps the newer save.
+TEST(PrefsStore, OurTableWithOthersOrANewerLayoutIsNeverSetAside) {
+  const std::string dir = TestSupport::ScratchDir("prefs-not-foreign");
+  const std::string extra = dir + "/extra.db";
+  {
+    PrefsStore store(extra);
+    store.SetInt("level", 4);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(extra.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE later(x); CREATE INDEX later_x ON later(x)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    PrefsStore store(extra);
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    EXPECT_EQ(store.GetInt("level"), 4);
+    store.SetInt("level", 5);
+  }
+  EXPECT_EQ(PrefsStore(extra).GetInt("level"), 5);
+
+  const std::string newer = dir + "/newer.db";
+  WriteFile(newer, DatabaseBytes(dir, "CREATE TABLE settings2(k, v); PRAGMA user_version=7"));
+  const std::string bytes = ReadFile(newer);
+  const int errors = Engine::Log::ErrorCount();
+  {
+    PrefsStore store(newer);
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+    EXPECT_NE(store.SaveProblem().find("newer version"), std::string::npos) << store.SaveProblem();
+    EXPECT_FALSE(store.HasKey("level"));
+    store.SetInt("level", 1);
+    EXPECT_EQ(store.GetInt("level"), 1);
+  }
+  EXPECT_EQ(ReadFile(newer), bytes);
 }
 
 TEST(PrefsStore, EachSetAsideFileGetsItsOwnName) {
@@ -216,8 +279,9 @@ TEST(PrefsStore, UnusablePlaceFallsBackToMemory) {
   store.Checkpoint();
 }
 
-// Another program holding the write lock past the busy timeout: the write fails, loudly.
-TEST(PrefsStore, RefusedWriteIsLoggedWithTheKey) {
+// Another program holding the write lock: the write is held in memory and read back, said once,
+// and saved once the lock is free.
+TEST(PrefsStore, RefusedWriteIsHeldReadBackAndSavedOnceFree) {
   const std::string path = TestSupport::ScratchDir("prefs-locked") + "/prefs.db";
   PrefsStore store(path);
   store.SetInt("coins", 1);
@@ -226,18 +290,70 @@ TEST(PrefsStore, RefusedWriteIsLoggedWithTheKey) {
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   const int errors = Engine::Log::ErrorCount();
+  const auto start = std::chrono::steady_clock::now();
   store.SetInt("coins", 2);
+  for (int i = 0; i < 20; ++i) {
+    store.SetInt("level", i);
+    store.RetryPending();
+  }
+  store.SetString("gun", "Gun_3");
+  store.DeleteKey("coins");
+  store.SetInt("coins", 5);
+  // No frame waits for the lock: the old store waited a second on every write.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
   EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
   const std::string problem(Engine::Log::LastProblem());
   EXPECT_NE(problem.find("\"coins\""), std::string::npos) << problem;
   EXPECT_NE(problem.find("locked"), std::string::npos) << problem;
+  EXPECT_EQ(store.State(), PrefsStore::SaveState::Retrying);
+  EXPECT_EQ(store.SaveProblem(), problem.substr(problem.find("could not save")));
+  EXPECT_EQ(store.GetInt("coins"), 5);
+  EXPECT_EQ(store.GetInt("level"), 19);
+  EXPECT_EQ(store.Dump().size(), 3u);
+  EXPECT_EQ(PrefsStore(path).GetInt("coins"), 1) << "nothing held reached the file yet";
+
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-
-  EXPECT_EQ(store.GetInt("coins"), 1);
-  store.SetInt("coins", 3);
-  EXPECT_EQ(store.GetInt("coins"), 3);
+  store.Checkpoint();  // as on focus loss: the held changes go in first
+  EXPECT_EQ(store.State(), PrefsStore::SaveState::Saving);
+  EXPECT_TRUE(store.SaveProblem().empty());
+  EXPECT_EQ(store.HeldCount(), 0u);
+  {
+    const PrefsStore reopened(path);
+    EXPECT_EQ(reopened.GetInt("coins"), 5);
+    EXPECT_EQ(reopened.GetInt("level"), 19);
+    EXPECT_EQ(reopened.GetString("gun"), "Gun_3");
+  }
+  store.SetInt("coins", 6);
+  EXPECT_EQ(PrefsStore(path).GetInt("coins"), 6);
   EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+}
+
+// Held changes are retried on their own, and written when the store closes at the latest.
+TEST(PrefsStore, HeldChangesAreRetriedAndWrittenAtClose) {
+  const std::string path = TestSupport::ScratchDir("prefs-retry") + "/prefs.db";
+  sqlite3* other = nullptr;
+  {
+    PrefsStore store(path);
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("level", 7);
+    store.DeleteAll();
+    store.SetInt("money", 30);
+    EXPECT_FALSE(store.HasKey("level"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    store.RetryPending();
+    EXPECT_EQ(store.HeldCount(), 0u);
+    EXPECT_EQ(PrefsStore(path).GetInt("money"), 30);
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("money", 31);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_EQ(store.HeldCount(), 1u);
+  }
+  sqlite3_close(other);
+  EXPECT_EQ(PrefsStore(path).GetInt("money"), 31);
 }
 
 // A database another program holds exclusively is left alone, not mistaken for a damaged one.
@@ -274,7 +390,8 @@ void Record(const PrefsStore::WriteNotice& notice, void* context) {
 }
 
 // The hook a crash test relies on: it hears of a write before it starts and after it is safe,
-// with the value spelled as Dump spells it, and a refused write never reads as committed.
+// with the value spelled as Dump spells it, and a refused write never reads as committed until
+// it really is.
 TEST(PrefsStore, WriteObserverHearsEachSetterBeforeAndAfter) {
   const std::string path = TestSupport::ScratchDir("prefs-observer") + "/prefs.db";
   PrefsStore store(path);
@@ -290,13 +407,15 @@ TEST(PrefsStore, WriteObserverHearsEachSetterBeforeAndAfter) {
   store.SetInt("coins", 99);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+  store.Checkpoint();  // the held value goes in: it may land from its begin, is safe once committed
   PrefsStore::SetWriteObserver(nullptr);
   store.SetInt("unheard", 1);
 
   const std::vector<std::string> wanted = {"begin coins -12",       "committed coins -12",
                                            "begin progress 0.3333", "committed progress 0.3333",
                                            "begin sequence 3_1_2",  "committed sequence 3_1_2",
-                                           "begin coins 99",        "failed coins 99"};
+                                           "begin coins 99",        "failed coins 99",
+                                           "begin coins 99",        "committed coins 99"};
   EXPECT_EQ(observed.lines, wanted);
   // Each saved value reads as the observer heard it committed.
   for (const PrefsStore::Entry& e : store.Dump()) {

@@ -1,12 +1,14 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -301,3 +303,91 @@ TEST(PrefsStore, PrefsFacadeWritesToTheWorldsStore) {
 }
 
 }  // namespace
+
+// Another program (or an older bug) may have saved an integer that an int cannot hold: it reads
+// as the default with a warning, never wrapped into some other number.
+TEST(PrefsStore, AnIntegerOutsideAnIntReadsAsTheDefaultWithAWarning) {
+  const std::string path = TestSupport::ScratchDir("prefs-wide-int") + "/prefs.db";
+  { PrefsStore(path).SetInt("fits", std::numeric_limits<int>::min()); }
+  const std::vector<std::int64_t> wide = {9999999999LL, -9999999999LL, 2147483648LL, -2147483649LL};
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      const std::string sql =
+          fmt::format("INSERT INTO prefs(key, kind, ival) VALUES('wide{}', 1, {})", i, wide[i]);
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+  }
+  const PrefsStore store(path);
+  EXPECT_EQ(store.GetInt("fits", 7), std::numeric_limits<int>::min());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const std::string key = fmt::format("wide{}", i);
+    const int warnings = Engine::Log::WarningCount();
+    EXPECT_EQ(store.GetInt(key, 7), 7) << wide[i];
+    EXPECT_EQ(Engine::Log::WarningCount(), warnings + 1);
+    const std::string problem(Engine::Log::LastProblem());
+    EXPECT_NE(problem.find(key), std::string::npos) << problem;
+    EXPECT_NE(problem.find(std::to_string(wide[i])), std::string::npos) << problem;
+  }
+  // The dump shows what is really saved.
+  const std::vector<PrefsStore::Entry> dump = store.Dump();
+  ASSERT_EQ(dump.size(), wide.size() + 1);
+  EXPECT_EQ(dump[1].value, "9999999999");
+}
+
+// A read-only store only looks: nothing beside the file is created, renamed or written, and a
+// file it cannot read says why instead of being replaced.
+TEST(PrefsStore, ReadOnlyStoreChangesNothing) {
+  const std::string dir = TestSupport::ScratchDir("prefs-read-only");
+  PrefsStore::OpenOptions readOnly;
+  readOnly.readOnly = true;
+  const auto files = [&dir] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  const std::string sound = dir + "/sound.db";
+  {
+    PrefsStore writer(sound);
+    writer.SetInt("level", 4);
+  }
+  const std::vector<std::string> before = files();
+  {
+    PrefsStore store(sound, readOnly);
+    EXPECT_TRUE(store.OpenProblem().empty()) << store.OpenProblem();
+    EXPECT_EQ(store.GetInt("level"), 4);
+    EXPECT_EQ(store.State(), PrefsStore::SaveState::NotSaving);
+    store.SetInt("level", 5);  // held in memory only
+    EXPECT_EQ(store.GetInt("level"), 5);
+    store.Checkpoint();
+  }
+  EXPECT_EQ(files(), before);
+  EXPECT_EQ(PrefsStore(sound, readOnly).GetInt("level"), 4);
+
+  const std::string garbage = dir + "/garbage.db";
+  {
+    std::ofstream out(garbage, std::ios::binary);
+    out << std::string(3000, 'g');
+  }
+  const std::vector<std::string> withGarbage = files();
+  const int errors = Engine::Log::ErrorCount();
+  {
+    const PrefsStore store(garbage, readOnly);
+    EXPECT_TRUE(store.FileDamaged());
+    EXPECT_NE(store.OpenProblem().find("not a database"), std::string::npos) << store.OpenProblem();
+    EXPECT_TRUE(store.Dump().empty());
+    EXPECT_TRUE(store.SetAsidePath().empty());
+  }
+  EXPECT_EQ(files(), withGarbage);
+  EXPECT_EQ(Engine::Log::ErrorCount(), errors);
+
+  const PrefsStore missing(dir + "/missing.db", readOnly);
+  EXPECT_FALSE(missing.OpenProblem().empty());
+  EXPECT_FALSE(missing.FileDamaged());
+  EXPECT_EQ(files(), withGarbage);
+}
