@@ -299,8 +299,9 @@ TEST(PrefsStore, RefusedWriteIsHeldReadBackAndSavedOnceFree) {
   store.SetString("gun", "Gun_3");
   store.DeleteKey("coins");
   store.SetInt("coins", 5);
-  // No frame waits for the lock: the old store waited a second on every write.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  // No frame waits for the lock. A stall guard, not a speed figure: the old store waited a second
+  // on each of these 24 writes, so even a slow machine stays far below the bound.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
   const std::string problem(Engine::Log::LastProblem());
   EXPECT_NE(problem.find("\"coins\""), std::string::npos) << problem;
