@@ -44,6 +44,7 @@
 #include "game/track/EnemyBodyModel.h"
 #include "game/track/EnemyController.h"
 #include "game/track/MapController.h"
+#include "game/track/ObjectPoolingController.h"
 #include "game/ui/HomeScreen.h"
 #include "game/ui/UIManager.h"
 
@@ -401,6 +402,66 @@ BENCHMARK(BM_AutopilotLevels)
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
+
+/// Resident memory of this process now, in MiB.
+double ResidentMiB() {
+  long pages = 0;
+  long resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// What a long session keeps: the autopilot plays 200 levels in one session; the objects of the
+// World, those under the single-bullet pool and the resident memory are read when the saved level
+// first passes 10 and at the end. Goal: the two within 1 MiB, the pool bounded.
+static void BM_AutopilotObjectGrowth(benchmark::State& state) {
+  constexpr int LEVELS = 200;
+  constexpr int EARLY = 10;
+  for (auto _ : state) {
+    Session s;
+    if (!s.Built()) {
+      state.SkipWithError("the scene did not build");
+      return;
+    }
+    std::ostringstream lines;
+    bool failed = false;
+    App::Autopilot::Config config;
+    config.levels = LEVELS;
+    config.out = &lines;
+    config.failed = &failed;
+    s.World()
+        .CreateGameObject("Autopilot")
+        .AddComponent<App::Autopilot>()
+        .Configure(config, s.Hand(), s.Map(), s.Ui());
+    auto poolObjects = [] {
+      const GamePlay::ObjectPoolingController* pools =
+          GamePlay::ObjectPoolingController::instance.Get().Get();
+      return pools && pools->bullets ? static_cast<double>(pools->bullets->ChildCount()) : 0.0;
+    };
+    bool sampled = false;
+    while (!s.World().QuitRequested()) {
+      s.World().Step();
+      if (!sampled && DataCore::DataBaseManager::Instance()->GetCurrentLevel() > EARLY) {
+        sampled = true;
+        state.counters["objects_at_10"] = static_cast<double>(s.World().ObjectCount());
+        state.counters["pool_at_10"] = poolObjects();
+        state.counters["rss_MiB_at_10"] = ResidentMiB();
+      }
+    }
+    if (failed) {
+      state.SkipWithError("the autopilot got stuck");
+      return;
+    }
+    state.counters["objects_at_200"] = static_cast<double>(s.World().ObjectCount());
+    state.counters["pool_at_200"] = poolObjects();
+    state.counters["rss_MiB_at_200"] = ResidentMiB();
+    state.counters["level_at_end"] = DataCore::DataBaseManager::Instance()->GetCurrentLevel();
+  }
+}
+BENCHMARK(BM_AutopilotObjectGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Start-up to the first frame of the home screen: the World, the scene build and the frames
 // until the home screen has been shown. Goal: at most 200 ms. The loading screen then covers it

@@ -136,6 +136,9 @@ constexpr float GUN_HEIGHT = 0.45f;
 constexpr std::array<float, 4> ENEMY_X = {-0.3f, -0.1f, 0.1f, 0.3f};
 constexpr float ENEMY_LINE_Z = 5.0f;
 constexpr int TRACK_TARGETS = 100;
+/// Fired bullets sit on a collision layer of their own that does not meet itself, as the game's
+/// bullet template sets them up: bullets never touch bullets.
+constexpr int BULLET_LAYER = 1;
 
 struct Streams {
   std::vector<Engine::Transform*> bullets;
@@ -165,7 +168,10 @@ Streams BuildStreams(Engine::World& world, int bulletCount) {
     const float x = (static_cast<float>(stream) - (STREAMS - 1) * 0.5f) * STREAM_SPACING;
     bullet.GetTransform().SetPosition({x, GUN_HEIGHT, spacing * static_cast<float>(i / STREAMS)});
     bullet.AddComponent<Engine::MovingBody>();
-    bullet.AddComponent<Engine::BoxCollider>().SetSize({0.1f, 0.1f, 0.2f});
+    auto& collider = bullet.AddComponent<Engine::BoxCollider>();
+    collider.SetSize({0.1f, 0.1f, 0.2f});
+    collider.SetCollisionLayer(BULLET_LAYER);
+    collider.SetCollisionMask(~(1u << BULLET_LAYER));
     streams.bullets.push_back(&bullet.GetTransform());
   }
   return streams;
