@@ -8,6 +8,7 @@
 // - the peak resident memory of a headless ten-level run of the built program.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -414,6 +415,11 @@ double ResidentMiB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
+/// Heap in use now (allocated and not freed), in MiB.
+double HeapMiB() {
+  return static_cast<double>(mallinfo2().uordblks) / 1048576.0;
+}
+
 // What a long session keeps: the autopilot plays 200 levels in one session; the objects of the
 // World, those under the single-bullet pool and the resident memory are read when the saved level
 // first passes 10 and at the end. Goal: the two within 1 MiB, the pool bounded.
@@ -449,6 +455,7 @@ static void BM_AutopilotObjectGrowth(benchmark::State& state) {
         state.counters["objects_at_10"] = static_cast<double>(s.World().ObjectCount());
         state.counters["pool_at_10"] = poolObjects();
         state.counters["rss_MiB_at_10"] = ResidentMiB();
+        state.counters["heap_MiB_at_10"] = HeapMiB();
       }
     }
     if (failed) {
@@ -458,6 +465,7 @@ static void BM_AutopilotObjectGrowth(benchmark::State& state) {
     state.counters["objects_at_200"] = static_cast<double>(s.World().ObjectCount());
     state.counters["pool_at_200"] = poolObjects();
     state.counters["rss_MiB_at_200"] = ResidentMiB();
+    state.counters["heap_MiB_at_200"] = HeapMiB();
     state.counters["level_at_end"] = DataCore::DataBaseManager::Instance()->GetCurrentLevel();
   }
 }

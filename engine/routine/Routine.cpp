@@ -185,7 +185,8 @@ RoutineHandle RoutineScheduler::StartChild(std::uint32_t parentSlot, Routine chi
   return result;
 }
 
-void RoutineScheduler::Resume(std::uint32_t slot) {
+// Inlined into the resume loop: a call per resume is a good part of what a resume costs.
+inline __attribute__((always_inline)) void RoutineScheduler::Resume(std::uint32_t slot) {
   auto handle = records_[slot].handle;
   records_[slot].running = true;
   records_[slot].wait = Wait::None;
@@ -361,11 +362,12 @@ bool RoutineScheduler::Ready(std::uint32_t slot) const {
 
 void RoutineScheduler::ResumeWaiting() {
   scratch_.assign(active_.begin(), active_.end());
+  const std::int64_t frame = *frameCount_;
   for (const std::uint32_t slot : scratch_) {
     const Record& r = records_[slot];
     if (!r.handle || r.running || r.stopRequested) continue;
     // The firing loops and most per-frame routines wait a frame: that test needs no lookup.
-    const bool ready = r.wait == Wait::Frame ? *frameCount_ > r.frame : Ready(slot);
+    const bool ready = r.wait == Wait::Frame ? frame > r.frame : Ready(slot);
     if (ready) Resume(slot);
   }
 }
