@@ -34,6 +34,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/gl/CodeSprites.h"
+#include "engine/physics/TriggerSystem.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "game/data/DataBaseManager.h"
@@ -320,6 +321,7 @@ static void BM_PeakFrame(benchmark::State& state) {
   state.counters["kills_per_s"] =
       static_cast<double>(peak.kills) * 60.0 / static_cast<double>(frames);
   state.counters["objects"] = static_cast<double>(s.World().ObjectCount());
+  state.counters["colliders"] = static_cast<double>(s.World().Triggers().ColliderCount());
 }
 BENCHMARK(BM_PeakFrame)->Unit(benchmark::kMicrosecond);
 

@@ -129,7 +129,7 @@ void TriggerSystem::MoveToLayer(const BoxCollider& collider) {
 
 void TriggerSystem::MarkMovingChanged(const Transform& root) {
   for (const auto& component : root.GetGameObject().Components()) {
-    const auto* collider = dynamic_cast<const BoxCollider*>(component.get());
+    const auto* collider = Detail::ComponentAs<const BoxCollider>(component.get());
     if (collider && collider->system_ == this) proxies_[collider->slot_].movingDirty = true;
   }
   for (const Transform* child : root.Children())
