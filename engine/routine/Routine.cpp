@@ -215,7 +215,8 @@ void RoutineScheduler::Finish(std::uint32_t slot, bool completed) {
   c.ownerObject = nullptr;
   const std::uint32_t parent = c.parent;
   const std::uint32_t children = std::exchange(c.inlineChildren, 0);
-  if (r.inline_ && parent != UINT32_MAX) --cold_[parent].inlineChildren;
+  if (r.inline_ && parent != UINT32_MAX && cold_[parent].inlineChildren > 0)
+    --cold_[parent].inlineChildren;
   handle.destroy();
   // Searched from the back: routines that end are most often the young ones.
   active_.erase(std::find(active_.rbegin(), active_.rend(), slot).base() - 1);
@@ -223,9 +224,13 @@ void RoutineScheduler::Finish(std::uint32_t slot, bool completed) {
   // A routine awaited inline dies with the routine that awaited it.
   for (std::size_t i = 0; children > 0 && i < active_.size();) {
     Record& child = records_[active_[i]];
-    if (child.inline_ && cold_[active_[i]].parent == slot && !child.stopRequested) {
+    if (child.inline_ && cold_[active_[i]].parent == slot) {
       // Let go of it first: this slot is free now and may soon belong to another routine.
       cold_[active_[i]].parent = UINT32_MAX;
+      if (child.stopRequested) {
+        ++i;
+        continue;
+      }
       if (child.running) {
         child.stopRequested = true;
       } else {
