@@ -15,13 +15,15 @@ class BoxCollider;
 class Routine;
 class RoutineHandle;
 
-/// Which per-frame callbacks a component type overrides; the World only calls those.
+/// Which callbacks a component type overrides; the World and the trigger system only call those.
 enum CallbackBits : std::uint8_t {
   CALLS_START = 1u << 0,
   CALLS_UPDATE = 1u << 1,
   CALLS_LATE_UPDATE = 1u << 2,
   CALLS_FIXED_UPDATE = 1u << 3,
   CALLS_GUI = 1u << 4,
+  CALLS_TRIGGER_ENTER = 1u << 5,
+  CALLS_TRIGGER_EXIT = 1u << 6,
 };
 
 /// A behaviour attached to a GameObject. Lifecycle, in order: Awake (when created, or when first
@@ -75,6 +77,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class TriggerSystem;
 
   GameObject* gameObject_ = nullptr;
   std::uint8_t calls_ = 0;
@@ -97,6 +100,10 @@ constexpr std::uint8_t CallbackMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
     mask |= CALLS_FIXED_UPDATE;
   if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) mask |= CALLS_GUI;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(BoxCollider&)>)
+    mask |= CALLS_TRIGGER_ENTER;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(BoxCollider&)>)
+    mask |= CALLS_TRIGGER_EXIT;
   return mask;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/MovingBody.h"
 #include "engine/physics/TriggerSystem.h"
@@ -89,6 +90,22 @@ void BoxCollider::SetSize(glm::vec3 size) {
 
 void BoxCollider::SetIsTrigger(bool isTrigger) {
   isTrigger_ = isTrigger;
+  if (system_) system_->MarkShapeChanged(*this);
+}
+
+void BoxCollider::SetCollisionLayer(int layer) {
+  if (layer < 0 || layer >= LAYERS) {
+    Log::Warning("SetCollisionLayer: '{}': layer {} is not 0 to {}; it stays on layer {}", Name(),
+                 layer, LAYERS - 1, static_cast<int>(layer_));
+    return;
+  }
+  if (layer == layer_) return;
+  layer_ = static_cast<std::uint8_t>(layer);
+  if (system_) system_->MoveToLayer(*this);
+}
+
+void BoxCollider::SetCollisionMask(std::uint32_t mask) {
+  mask_ = mask;
   if (system_) system_->MarkShapeChanged(*this);
 }
 

@@ -31,7 +31,9 @@ struct OrientedBox {
 /// A box-shaped trigger on an object: centre and size in the object's local space. It takes part
 /// in contact detection while it is enabled and its object is active (registered in OnEnable,
 /// unregistered in OnDisable). Contacts are heard by every enabled component of its object
-/// through OnTriggerEnter / OnTriggerExit. The engine does not sweep: a collider that moves
+/// through OnTriggerEnter / OnTriggerExit. A collision layer and mask filter the pairs: two
+/// colliders meet only when each one's mask holds the other's layer (by default every collider
+/// is on layer 0 and meets every layer). The engine does not sweep: a collider that moves
 /// further in one physics step (0.02 s) than its own length plus the target's can pass through
 /// it, so fast objects need colliders sized for their speed.
 class BoxCollider : public Component {
@@ -47,6 +49,20 @@ class BoxCollider : public Component {
   /// Every collider of the game is a trigger; a pair of two non-triggers never reports contacts.
   [[nodiscard]] bool IsTrigger() const noexcept { return isTrigger_; }
   void SetIsTrigger(bool isTrigger);
+
+  /// Collision layers are numbered 0 to LAYERS - 1.
+  static constexpr int LAYERS = 32;
+  [[nodiscard]] int CollisionLayer() const noexcept { return layer_; }
+  /// Puts the collider on `layer` (0 to 31; anything else is refused with a warning). Contacts
+  /// that the new layer no longer allows end with an exit at the next step.
+  void SetCollisionLayer(int layer);
+  /// Bit i set: the collider can meet colliders on layer i.
+  [[nodiscard]] std::uint32_t CollisionMask() const noexcept { return mask_; }
+  void SetCollisionMask(std::uint32_t mask);
+  /// Whether the layer filter lets the two meet (each one's mask holds the other's layer).
+  [[nodiscard]] bool CanMeet(const BoxCollider& other) const noexcept {
+    return ((mask_ >> other.layer_) & 1u) != 0 && ((other.mask_ >> layer_) & 1u) != 0;
+  }
 
   /// The box in world space, from the object's current pose.
   [[nodiscard]] OrientedBox WorldBox() const;
@@ -68,6 +84,8 @@ class BoxCollider : public Component {
   glm::vec3 center_{0.0f};
   glm::vec3 size_{1.0f};
   bool isTrigger_ = true;
+  std::uint8_t layer_ = 0;
+  std::uint32_t mask_ = ~0u;
   TriggerSystem* system_ = nullptr;
   /// Slot in the system's proxy table while registered.
   std::uint32_t slot_ = 0;

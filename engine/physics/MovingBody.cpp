@@ -9,7 +9,7 @@ namespace Engine {
 bool MovingBody::Carries(const Transform& transform) {
   for (const Transform* t = &transform; t; t = t->Parent()) {
     for (const auto& component : t->GetGameObject().Components()) {
-      const auto* body = dynamic_cast<const MovingBody*>(component.get());
+      const auto* body = Detail::ComponentAs<const MovingBody>(component.get());
       if (body && body->IsEnabled() && !body->IsDestroyed()) return true;
     }
   }

@@ -55,11 +55,17 @@ TriggerSystem::~TriggerSystem() {
   }
 }
 
+std::size_t TriggerSystem::ContactCount() const noexcept {
+  return static_cast<std::size_t>(
+      std::count_if(contacts_.begin(), contacts_.end(), [this](const Pair& p) { return Live(p); }));
+}
+
 bool TriggerSystem::InContact(const BoxCollider& a, const BoxCollider& b) const noexcept {
   if (a.system_ != this || b.system_ != this || a.id_ == b.id_) return false;
   const std::uint64_t key = PairKey(std::min(a.id_, b.id_), std::max(a.id_, b.id_));
-  return std::binary_search(contacts_.begin(), contacts_.end(), Pair{key},
-                            [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  const auto at = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                                   [](const Pair& x, std::uint64_t k) { return x.key < k; });
+  return at != contacts_.end() && at->key == key && Live(*at);
 }
 
 void TriggerSystem::Register(BoxCollider& collider) {
@@ -73,26 +79,36 @@ void TriggerSystem::Register(BoxCollider& collider) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   }
-  proxies_[slot] = Proxy{};
-  proxies_[slot].collider = &collider;
-  proxies_[slot].transform = &collider.GetTransform();
+  Proxy& proxy = proxies_[slot];
+  proxy = Proxy{};
+  proxy.collider = &collider;
+  proxy.transform = &collider.GetTransform();
+  if (++nextSerial_ == 0) ++nextSerial_;
+  proxy.serial = nextSerial_;
   collider.system_ = this;
   collider.slot_ = slot;
+  // Its bounds are computed at the next step, which also sorts it into place.
+  PushEntry(slot);
+}
+
+void TriggerSystem::PushEntry(std::uint32_t slot) {
+  Proxy& proxy = proxies_[slot];
+  if (++nextSerial_ == 0) ++nextSerial_;
+  proxy.entry = nextSerial_;
+  proxy.shapeDirty = true;
+  const BoxCollider& collider = *proxy.collider;
   SweepEntry entry;
   entry.owner = &collider.GetGameObject();
   entry.slot = slot;
-  // Its bounds are computed at the next step, which also sorts it into place.
-  sweep_.push_back(entry);
+  entry.entry = proxy.entry;
+  entry.layer = static_cast<std::uint8_t>(collider.CollisionLayer());
+  entry.mask = collider.CollisionMask();
+  layers_[entry.layer].entries.push_back(entry);
 }
 
 void TriggerSystem::Unregister(BoxCollider& collider) {
   if (collider.system_ != this) return;
   const std::uint32_t slot = collider.slot_;
-  const auto entry = std::find_if(sweep_.begin(), sweep_.end(),
-                                  [slot](const SweepEntry& e) { return e.slot == slot; });
-  if (entry != sweep_.end()) sweep_.erase(entry);
-  const BoxCollider* gone = &collider;
-  std::erase_if(contacts_, [gone](const Pair& p) { return p.a == gone || p.b == gone; });
   proxies_[slot] = Proxy{};
   freeSlots_.push_back(slot);
   collider.system_ = nullptr;
@@ -102,9 +118,18 @@ void TriggerSystem::MarkShapeChanged(const BoxCollider& collider) {
   if (collider.system_ == this) proxies_[collider.slot_].shapeDirty = true;
 }
 
+void TriggerSystem::MoveToLayer(const BoxCollider& collider) {
+  if (collider.system_ != this) return;
+  const std::uint32_t slot = collider.slot_;
+  // The old entry no longer matches the proxy and goes at the next step; the moving flag is
+  // looked up again for the new one.
+  PushEntry(slot);
+  proxies_[slot].movingDirty = true;
+}
+
 void TriggerSystem::MarkMovingChanged(const Transform& root) {
   for (const auto& component : root.GetGameObject().Components()) {
-    const auto* collider = dynamic_cast<const BoxCollider*>(component.get());
+    const auto* collider = Detail::ComponentAs<const BoxCollider>(component.get());
     if (collider && collider->system_ == this) proxies_[collider->slot_].movingDirty = true;
   }
   for (const Transform* child : root.Children())
@@ -113,93 +138,153 @@ void TriggerSystem::MarkMovingChanged(const Transform& root) {
 
 void TriggerSystem::Step() {
   RefreshBounds();
-  SortSweep();
+  SortSweeps();
   FindOverlaps();
   GatherEvents();
   // Handlers run only from here on; the lists they could change are no longer walked.
-  Deliver(enters_, &Component::OnTriggerEnter);
-  Deliver(exits_, &Component::OnTriggerExit);
+  Deliver(enters_, &Component::OnTriggerEnter, CALLS_TRIGGER_ENTER);
+  Deliver(exits_, &Component::OnTriggerExit, CALLS_TRIGGER_EXIT);
   enters_.clear();
   exits_.clear();
 }
 
 void TriggerSystem::RefreshBounds() {
-  for (SweepEntry& entry : sweep_) {
-    Proxy& proxy = proxies_[entry.slot];
-    const BoxCollider& collider = *proxy.collider;
-    const Transform& transform = *proxy.transform;
-    const std::uint32_t version = transform.Version();
-    const bool posed = version != proxy.version;
-    if (posed || proxy.movingDirty) {
-      const std::uint64_t chain = ChainHash(transform);
-      if (proxy.movingDirty || chain != proxy.chain) {
-        proxy.chain = chain;
-        proxy.movingDirty = false;
-        const bool moving = MovingBody::Carries(transform);
-        entry.flags =
-            static_cast<std::uint8_t>(moving ? (entry.flags | MOVING) : (entry.flags & ~MOVING));
+  for (Layer& layer : layers_) {
+    std::vector<SweepEntry>& entries = layer.entries;
+    std::uint32_t meets = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      SweepEntry& entry = entries[i];
+      Proxy& proxy = proxies_[entry.slot];
+      // Entries of colliders that left (or moved to another layer) go here, in one pass.
+      if (proxy.entry != entry.entry) continue;
+      if (kept != i) entries[kept] = entry;
+      SweepEntry& live = entries[kept++];
+      const BoxCollider& collider = *proxy.collider;
+      const Transform& transform = *proxy.transform;
+      const std::uint32_t version = transform.Version();
+      const bool posed = version != proxy.version;
+      if (posed || proxy.movingDirty) {
+        const std::uint64_t chain = ChainHash(transform);
+        if (proxy.movingDirty || chain != proxy.chain) {
+          proxy.chain = chain;
+          proxy.movingDirty = false;
+          const bool moving = MovingBody::Carries(transform);
+          live.flags =
+              static_cast<std::uint8_t>(moving ? (live.flags | MOVING) : (live.flags & ~MOVING));
+        }
       }
+      // Static colliders keep their bounds until their pose or shape changes.
+      if (posed || proxy.shapeDirty) {
+        proxy.version = version;
+        proxy.shapeDirty = false;
+        const glm::mat4& pose = transform.LocalToWorld();
+        const glm::vec3 x(pose[0]);
+        const glm::vec3 y(pose[1]);
+        const glm::vec3 z(pose[2]);
+        const glm::vec3 half = glm::abs(collider.Size()) * 0.5f;
+        const glm::vec3 c = collider.Center();
+        const glm::vec3 centre = glm::vec3(pose[3]) + x * c.x + y * c.y + z * c.z;
+        const glm::vec3 extent = glm::abs(x) * half.x + glm::abs(y) * half.y + glm::abs(z) * half.z;
+        live.minX = centre.x - extent.x;
+        live.maxX = centre.x + extent.x;
+        live.minY = centre.y - extent.y;
+        live.maxY = centre.y + extent.y;
+        live.minZ = centre.z - extent.z;
+        live.maxZ = centre.z + extent.z;
+        live.mask = collider.CollisionMask();
+        std::uint8_t flags = live.flags & MOVING;
+        if (collider.IsTrigger()) flags |= TRIGGER;
+        if (IsSquare(x) && IsSquare(y) && IsSquare(z)) flags |= ALIGNED;
+        live.flags = flags;
+      }
+      meets |= live.mask;
     }
-    // Static colliders keep their bounds until their pose or shape changes.
-    if (posed || proxy.shapeDirty) {
-      proxy.version = version;
-      proxy.shapeDirty = false;
-      const glm::mat4& pose = transform.LocalToWorld();
-      const glm::vec3 x(pose[0]);
-      const glm::vec3 y(pose[1]);
-      const glm::vec3 z(pose[2]);
-      const glm::vec3 half = glm::abs(collider.Size()) * 0.5f;
-      const glm::vec3 c = collider.Center();
-      const glm::vec3 centre = glm::vec3(pose[3]) + x * c.x + y * c.y + z * c.z;
-      const glm::vec3 extent = glm::abs(x) * half.x + glm::abs(y) * half.y + glm::abs(z) * half.z;
-      entry.minX = centre.x - extent.x;
-      entry.maxX = centre.x + extent.x;
-      entry.minY = centre.y - extent.y;
-      entry.maxY = centre.y + extent.y;
-      entry.minZ = centre.z - extent.z;
-      entry.maxZ = centre.z + extent.z;
-      std::uint8_t flags = entry.flags & MOVING;
-      if (collider.IsTrigger()) flags |= TRIGGER;
-      if (IsSquare(x) && IsSquare(y) && IsSquare(z)) flags |= ALIGNED;
-      entry.flags = flags;
+    entries.resize(kept);
+    layer.meets = meets;
+  }
+}
+
+void TriggerSystem::SortSweeps() noexcept {
+  // Insertion sort: between two steps things move little along the track, so the order is
+  // nearly sorted and this is close to one pass.
+  for (Layer& layer : layers_) {
+    std::vector<SweepEntry>& sweep = layer.entries;
+    for (std::size_t i = 1; i < sweep.size(); ++i) {
+      if (!(sweep[i].minZ < sweep[i - 1].minZ)) continue;
+      const SweepEntry moved = sweep[i];
+      std::size_t j = i;
+      while (j > 0 && moved.minZ < sweep[j - 1].minZ) {
+        sweep[j] = sweep[j - 1];
+        --j;
+      }
+      sweep[j] = moved;
     }
   }
 }
 
-void TriggerSystem::SortSweep() noexcept {
-  // Insertion sort: between two steps things move little along the track, so the order is
-  // nearly sorted and this is close to one pass.
-  for (std::size_t i = 1; i < sweep_.size(); ++i) {
-    if (!(sweep_[i].minZ < sweep_[i - 1].minZ)) continue;
-    const SweepEntry moved = sweep_[i];
-    std::size_t j = i;
-    while (j > 0 && moved.minZ < sweep_[j - 1].minZ) {
-      sweep_[j] = sweep_[j - 1];
-      --j;
+void TriggerSystem::TryPair(const SweepEntry& a, const SweepEntry& b) {
+  if (((a.flags | b.flags) & (MOVING | TRIGGER)) != (MOVING | TRIGGER)) return;
+  if (((a.mask >> b.layer) & (b.mask >> a.layer) & 1u) == 0) return;
+  if (a.owner == b.owner) return;
+  if (b.minX > a.maxX || a.minX > b.maxX || b.minY > a.maxY || a.minY > b.maxY) return;
+  BoxCollider* first = proxies_[a.slot].collider;
+  BoxCollider* second = proxies_[b.slot].collider;
+  // Two boxes square to the world axes are their own bounds; others need the exact test.
+  if ((a.flags & b.flags & ALIGNED) == 0 && !first->WorldBox().Overlaps(second->WorldBox())) return;
+  std::uint32_t slotA = a.slot;
+  std::uint32_t slotB = b.slot;
+  if (second->id_ < first->id_) {
+    std::swap(first, second);
+    std::swap(slotA, slotB);
+  }
+  found_.push_back(Pair{PairKey(first->id_, second->id_), first, second, slotA, slotB,
+                        proxies_[slotA].serial, proxies_[slotB].serial});
+}
+
+void TriggerSystem::SweepWithin(const std::vector<SweepEntry>& list) {
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const SweepEntry& a = list[i];
+    for (std::size_t j = i + 1; j < count; ++j) {
+      const SweepEntry& b = list[j];
+      if (b.minZ > a.maxZ) break;
+      TryPair(a, b);
     }
-    sweep_[j] = moved;
+  }
+}
+
+void TriggerSystem::SweepAcross(const std::vector<SweepEntry>& first,
+                                const std::vector<SweepEntry>& second) {
+  // Both lists ascend by minZ: walk them together; whichever entry starts first is paired with
+  // the entries of the other list that start before it ends.
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < first.size() && j < second.size()) {
+    if (first[i].minZ <= second[j].minZ) {
+      const SweepEntry& a = first[i++];
+      for (std::size_t k = j; k < second.size() && second[k].minZ <= a.maxZ; ++k)
+        TryPair(a, second[k]);
+    } else {
+      const SweepEntry& b = second[j++];
+      for (std::size_t k = i; k < first.size() && first[k].minZ <= b.maxZ; ++k)
+        TryPair(first[k], b);
+    }
   }
 }
 
 void TriggerSystem::FindOverlaps() {
   found_.clear();
-  const std::size_t count = sweep_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const SweepEntry& a = sweep_[i];
-    for (std::size_t j = i + 1; j < count; ++j) {
-      const SweepEntry& b = sweep_[j];
-      if (b.minZ > a.maxZ) break;
-      if (((a.flags | b.flags) & (MOVING | TRIGGER)) != (MOVING | TRIGGER)) continue;
-      if (a.owner == b.owner) continue;
-      if (b.minX > a.maxX || a.minX > b.maxX || b.minY > a.maxY || a.minY > b.maxY) continue;
-      BoxCollider* first = proxies_[a.slot].collider;
-      BoxCollider* second = proxies_[b.slot].collider;
-      // Two boxes square to the world axes are their own bounds; others need the exact test.
-      if ((a.flags & b.flags & ALIGNED) == 0 && !first->WorldBox().Overlaps(second->WorldBox())) {
-        continue;
-      }
-      if (second->id_ < first->id_) std::swap(first, second);
-      found_.push_back(Pair{PairKey(first->id_, second->id_), first, second});
+  // Layers whose masks never hold each other are not swept against each other at all: a dense
+  // band of colliders that ignore one another costs one pass, not one test per neighbour.
+  for (std::size_t p = 0; p < LAYERS; ++p) {
+    const Layer& a = layers_[p];
+    if (a.entries.empty()) continue;
+    if ((a.meets >> p) & 1u) SweepWithin(a.entries);
+    for (std::size_t q = p + 1; q < LAYERS; ++q) {
+      const Layer& b = layers_[q];
+      if (b.entries.empty() || ((a.meets >> q) & (b.meets >> p) & 1u) == 0) continue;
+      SweepAcross(a.entries, b.entries);
     }
   }
   std::sort(found_.begin(), found_.end(),
@@ -209,7 +294,11 @@ void TriggerSystem::FindOverlaps() {
 void TriggerSystem::GatherEvents() {
   std::size_t i = 0;
   std::size_t j = 0;
-  while (i < found_.size() || j < contacts_.size()) {
+  for (;;) {
+    // Pairs of a collider that left since the last step end without an exit.
+    while (j < contacts_.size() && !Live(contacts_[j]))
+      ++j;
+    if (i == found_.size() && j == contacts_.size()) break;
     if (j == contacts_.size() || (i < found_.size() && found_[i].key < contacts_[j].key)) {
       enters_.push_back(Event{found_[i].a, found_[i].b});
       ++i;
@@ -224,29 +313,35 @@ void TriggerSystem::GatherEvents() {
   contacts_.swap(found_);
 }
 
-void TriggerSystem::Deliver(const std::vector<Event>& events, Handler handler) {
+void TriggerSystem::Deliver(const std::vector<Event>& events, Handler handler, std::uint8_t call) {
   // Handlers may register or unregister colliders; that touches the proxy, sweep and contact
   // lists, never these event lists, and nothing here holds an iterator across a call.
   for (std::size_t i = 0; i < events.size(); ++i) {
-    Notify(events[i].a, events[i].b, handler);
-    Notify(events[i].b, events[i].a, handler);
+    Notify(events[i].a, events[i].b, handler, call);
+    Notify(events[i].b, events[i].a, handler, call);
   }
 }
 
 void TriggerSystem::Notify(const Ref<BoxCollider>& self, const Ref<BoxCollider>& other,
-                           Handler handler) {
+                           Handler handler, std::uint8_t call) {
   const BoxCollider* own = self.Get();
-  if (!TakesPart(own) || !TakesPart(other.Get())) return;
+  if (!own) return;
   const GameObject& object = own->GetGameObject();
-  const Transform* transform = &object.GetTransform();
-  const std::size_t count = object.Components().size();
+  const auto& components = object.Components();
+  // Objects with no component that hears this callback (a fired bullet) cost nothing more.
+  const auto hears = [call](const std::unique_ptr<Component>& c) {
+    return (c->calls_ & call) != 0;
+  };
+  if (std::none_of(components.begin(), components.end(), hears)) return;
+  if (!TakesPart(own) || !TakesPart(other.Get())) return;
+  const std::size_t count = components.size();
   // Components added by a handler hear from the next contact on.
-  for (std::size_t i = 0; i < count && i < object.Components().size(); ++i) {
-    Component& component = *object.Components()[i];
-    if (&component == transform || !component.IsActiveAndEnabled()) continue;
-    BoxCollider* target = other.Get();
-    if (!TakesPart(self.Get()) || !TakesPart(target)) return;
-    (component.*handler)(*target);
+  for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+    Component& component = *components[i];
+    if ((component.calls_ & call) == 0 || !component.IsActiveAndEnabled()) continue;
+    (component.*handler)(*other.Get());
+    // The handler may have hidden, disabled or destroyed either side.
+    if (!TakesPart(self.Get()) || !TakesPart(other.Get())) return;
   }
 }
 

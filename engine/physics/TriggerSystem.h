@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,11 +17,11 @@ class Transform;
 
 /// Finds trigger contacts between the registered box colliders after each physics step and tells
 /// the objects that carry them. A pair can meet only when at least one collider moves (carries a
-/// MovingBody on its object or an ancestor), the two sit on different objects and at least one is
-/// a trigger. OnTriggerEnter is heard once when a pair begins to overlap; OnTriggerExit when it
-/// stops overlapping while both stay registered. A collider that is disabled (or whose object is
-/// hidden) drops its pairs without an exit, so enabling it again while it overlaps is a new
-/// contact. Owned by the World.
+/// MovingBody on its object or an ancestor), the two sit on different objects, at least one is
+/// a trigger and their layers and masks let them (BoxCollider::CanMeet). OnTriggerEnter is heard
+/// once when a pair begins to overlap; OnTriggerExit when it stops overlapping while both stay
+/// registered. A collider that is disabled (or whose object is hidden) drops its pairs without an
+/// exit, so enabling it again while it overlaps is a new contact. Owned by the World.
 class TriggerSystem {
  public:
   TriggerSystem() = default;
@@ -34,9 +35,11 @@ class TriggerSystem {
   void Step();
 
   /// Colliders taking part in detection (enabled, on active objects).
-  [[nodiscard]] std::size_t ColliderCount() const noexcept { return sweep_.size(); }
-  /// Pairs overlapping as of the last step, minus those whose collider left since.
-  [[nodiscard]] std::size_t ContactCount() const noexcept { return contacts_.size(); }
+  [[nodiscard]] std::size_t ColliderCount() const noexcept {
+    return proxies_.size() - freeSlots_.size();
+  }
+  /// Pairs overlapping as of the last step, minus those whose collider left since (walks them).
+  [[nodiscard]] std::size_t ContactCount() const noexcept;
   /// The two colliders overlapped at the last step and both are still registered.
   [[nodiscard]] bool InContact(const BoxCollider& a, const BoxCollider& b) const noexcept;
 
@@ -50,6 +53,7 @@ class TriggerSystem {
     /// The box is square to the world axes, so its bounds are exact.
     ALIGNED = 1u << 2,
   };
+  static constexpr std::size_t LAYERS = 32;
 
   /// One registered collider; slots are reused through `freeSlots_`.
   struct Proxy {
@@ -59,10 +63,15 @@ class TriggerSystem {
     std::uint64_t chain = 0;
     /// Transform::Version() the bounds were computed at.
     std::uint32_t version = 0;
+    /// This registration, unique for the system's life (0: the slot is free). Pairs and sweep
+    /// entries that carry another value belong to a collider that has left.
+    std::uint32_t serial = 0;
+    /// The live sweep entry carries this value; an entry with another one is dropped.
+    std::uint32_t entry = 0;
     bool shapeDirty = true;
     bool movingDirty = true;
   };
-  /// World bounds of one collider in the sweep order (ascending minZ).
+  /// World bounds of one collider in the sweep order of its layer (ascending minZ).
   struct SweepEntry {
     float minZ = 0.0f;
     float maxZ = 0.0f;
@@ -72,13 +81,25 @@ class TriggerSystem {
     float maxY = 0.0f;
     const GameObject* owner = nullptr;
     std::uint32_t slot = 0;
+    std::uint32_t entry = 0;
+    std::uint32_t mask = ~0u;
+    std::uint8_t layer = 0;
     std::uint8_t flags = 0;
+  };
+  /// The colliders of one collision layer and the union of their masks.
+  struct Layer {
+    std::vector<SweepEntry> entries;
+    std::uint32_t meets = 0;
   };
   /// An overlapping pair; `a` has the lower id.
   struct Pair {
     std::uint64_t key = 0;
     BoxCollider* a = nullptr;
     BoxCollider* b = nullptr;
+    std::uint32_t slotA = 0;
+    std::uint32_t slotB = 0;
+    std::uint32_t serialA = 0;
+    std::uint32_t serialB = 0;
   };
   struct Event {
     Ref<BoxCollider> a;
@@ -87,21 +108,33 @@ class TriggerSystem {
   using Handler = void (Component::*)(BoxCollider&);
 
   void Register(BoxCollider& collider);
+  /// Constant time: the collider's sweep entry and pairs are dropped when next walked.
   void Unregister(BoxCollider& collider);
   void MarkShapeChanged(const BoxCollider& collider);
+  /// The collider's layer changed: its entry moves to the new layer's sweep, its pairs stay.
+  void MoveToLayer(const BoxCollider& collider);
   /// A MovingBody on `root`'s object was enabled or disabled: the colliders below look again.
   void MarkMovingChanged(const Transform& root);
 
+  [[nodiscard]] bool Live(const Pair& pair) const noexcept {
+    return proxies_[pair.slotA].serial == pair.serialA &&
+           proxies_[pair.slotB].serial == pair.serialB;
+  }
+  void PushEntry(std::uint32_t slot);
   void RefreshBounds();
-  void SortSweep() noexcept;
+  void SortSweeps() noexcept;
   void FindOverlaps();
+  void SweepWithin(const std::vector<SweepEntry>& list);
+  void SweepAcross(const std::vector<SweepEntry>& first, const std::vector<SweepEntry>& second);
+  void TryPair(const SweepEntry& a, const SweepEntry& b);
   void GatherEvents();
-  void Deliver(const std::vector<Event>& events, Handler handler);
-  static void Notify(const Ref<BoxCollider>& self, const Ref<BoxCollider>& other, Handler handler);
+  void Deliver(const std::vector<Event>& events, Handler handler, std::uint8_t call);
+  static void Notify(const Ref<BoxCollider>& self, const Ref<BoxCollider>& other, Handler handler,
+                     std::uint8_t call);
 
   std::vector<Proxy> proxies_;
   std::vector<std::uint32_t> freeSlots_;
-  std::vector<SweepEntry> sweep_;
+  std::array<Layer, LAYERS> layers_;
   /// Pairs of the last step, sorted by key.
   std::vector<Pair> contacts_;
   /// Pairs found by the running step; swapped with `contacts_`.
@@ -109,6 +142,7 @@ class TriggerSystem {
   std::vector<Event> enters_;
   std::vector<Event> exits_;
   std::uint32_t nextId_ = 0;
+  std::uint32_t nextSerial_ = 0;
 };
 
 }  // namespace Engine

@@ -130,6 +130,7 @@ std::uint32_t RoutineScheduler::Allocate() {
   if (nextGeneration_ == 0) nextGeneration_ = 1;
   c.waiter = UINT32_MAX;
   c.parent = UINT32_MAX;
+  c.inlineChildren = 0;
   c.condition.Reset();
   r.wait = Wait::None;
   r.running = false;
@@ -173,6 +174,7 @@ RoutineHandle RoutineScheduler::StartChild(std::uint32_t parentSlot, Routine chi
   c.owner = parent.owner;
   c.ownerObject = parent.ownerObject;
   c.parent = parentSlot;
+  ++cold_[parentSlot].inlineChildren;
   r.inline_ = true;
   c.name.clear();
   handle.promise().scheduler = this;
@@ -183,7 +185,8 @@ RoutineHandle RoutineScheduler::StartChild(std::uint32_t parentSlot, Routine chi
   return result;
 }
 
-void RoutineScheduler::Resume(std::uint32_t slot) {
+// Inlined into the resume loop: a call per resume is a good part of what a resume costs.
+inline __attribute__((always_inline)) void RoutineScheduler::Resume(std::uint32_t slot) {
   auto handle = records_[slot].handle;
   records_[slot].running = true;
   records_[slot].wait = Wait::None;
@@ -191,7 +194,9 @@ void RoutineScheduler::Resume(std::uint32_t slot) {
   // The vector may have grown while the routine ran; index again.
   Record& r = records_[slot];
   r.running = false;
-  if (handle.done()) {
+  // A routine that suspended on an await has set what it waits for; only one that did not can
+  // have run to its end.
+  if (r.wait == Wait::None && handle.done()) {
     Finish(slot, true);
   } else if (r.stopRequested) {
     Finish(slot, false);
@@ -208,14 +213,24 @@ void RoutineScheduler::Finish(std::uint32_t slot, bool completed) {
   c.condition.Reset();
   c.owner = nullptr;
   c.ownerObject = nullptr;
+  const std::uint32_t parent = c.parent;
+  const std::uint32_t children = std::exchange(c.inlineChildren, 0);
+  if (r.inline_ && parent != UINT32_MAX && cold_[parent].inlineChildren > 0)
+    --cold_[parent].inlineChildren;
   handle.destroy();
   // Searched from the back: routines that end are most often the young ones.
   active_.erase(std::find(active_.rbegin(), active_.rend(), slot).base() - 1);
   free_.push_back(slot);
   // A routine awaited inline dies with the routine that awaited it.
-  for (std::size_t i = 0; i < active_.size();) {
+  for (std::size_t i = 0; children > 0 && i < active_.size();) {
     Record& child = records_[active_[i]];
-    if (child.inline_ && cold_[active_[i]].parent == slot && !child.stopRequested) {
+    if (child.inline_ && cold_[active_[i]].parent == slot) {
+      // Let go of it first: this slot is free now and may soon belong to another routine.
+      cold_[active_[i]].parent = UINT32_MAX;
+      if (child.stopRequested) {
+        ++i;
+        continue;
+      }
       if (child.running) {
         child.stopRequested = true;
       } else {
@@ -352,10 +367,13 @@ bool RoutineScheduler::Ready(std::uint32_t slot) const {
 
 void RoutineScheduler::ResumeWaiting() {
   scratch_.assign(active_.begin(), active_.end());
+  const std::int64_t frame = *frameCount_;
   for (const std::uint32_t slot : scratch_) {
     const Record& r = records_[slot];
     if (!r.handle || r.running || r.stopRequested) continue;
-    if (Ready(slot)) Resume(slot);
+    // The firing loops and most per-frame routines wait a frame: that test needs no lookup.
+    const bool ready = r.wait == Wait::Frame ? frame > r.frame : Ready(slot);
+    if (ready) Resume(slot);
   }
 }
 

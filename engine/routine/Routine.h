@@ -201,6 +201,8 @@ class RoutineScheduler {
     std::uint32_t generation = 0;
     std::uint32_t waiter = UINT32_MAX;
     std::uint32_t parent = UINT32_MAX;
+    /// Routines awaited inline by this one and still running.
+    std::uint32_t inlineChildren = 0;
     RoutineHandle join;
     Callback<bool()> condition;
     std::string name;

@@ -67,6 +67,7 @@ constexpr glm::vec3 POOLS_POSITION{0.0f, -50.0f, 0.0f};
 // at 60 frames a second. A bullet's length plus the thinnest target's depth (0.2 + 0.2) stays
 // well above that, so no bullet passes a target unseen.
 constexpr glm::vec3 FLYING_BULLET_COLLIDER{0.1f, 0.1f, 0.2f};
+constexpr int FLYING_BULLET_LAYER = 1;
 constexpr glm::vec3 BLOCK_COLLIDER{0.52f, 1.0f, 0.5f};
 constexpr glm::vec3 ENEMY_COLLIDER{0.5f, 1.2f, 0.4f};
 constexpr glm::vec3 MONEY_COLLIDER{0.5f, 0.6f, 0.5f};
@@ -189,7 +190,10 @@ GameObject& BuildFlyingBullet(World& world, Transform* parent, int slot) {
   go.SetTag("FlyingBullet");
   go.AddComponent<FlyingBullet>().type = slot;
   go.AddComponent<Engine::MovingBody>();
-  AddCollider(go, FLYING_BULLET_COLLIDER, glm::vec3(0.0f));
+  // Bullets never touch bullets: they sit on a collision layer that does not meet itself.
+  auto& collider = AddCollider(go, FLYING_BULLET_COLLIDER, glm::vec3(0.0f));
+  collider.SetCollisionLayer(FLYING_BULLET_LAYER);
+  collider.SetCollisionMask(~(1u << FLYING_BULLET_LAYER));
   AddMesh(go, MeshKind::Capsule, {0.05f, 0.05f, 0.14f}, SLOT_BULLET_COLOUR[slot]);
   return go;
 }

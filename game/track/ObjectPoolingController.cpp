@@ -1,6 +1,7 @@
 #include "game/track/ObjectPoolingController.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "game/run/FlyingBullet.h"
 #include "game/track/FreeBulletsController.h"
@@ -69,6 +70,12 @@ Engine::GameObject* ObjectPoolingController::GetBullet() const {
 void ObjectPoolingController::BulletMoveIntoPool(Engine::GameObject& go) {
   go.SetActive(false);
   Engine::Transform& t = go.GetTransform();
+  // Every collected loose bullet ends here; the pool needs only enough for the bonus-bullet
+  // effect, which takes its bullets back within half a second.
+  if (ChildCount(bullets) >= BULLETS_AT_MOST && t.Parent() != bullets.Get()) {
+    go.GetWorld().Destroy(go);
+    return;
+  }
   t.SetParent(bullets.Get(), true);
   t.SetLocalPosition(glm::vec3(0.0f));
   t.SetLocalEulerAngles(BULLET_POOL_ROTATION);

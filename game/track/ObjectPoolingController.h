@@ -21,6 +21,9 @@ class ObjectPoolingController : public Engine::Component {
   /// Gun slots, one fired-bullet pool each.
   static constexpr int GUN_SLOTS = 5;
   static constexpr int BULLETS_AT_START = 20;
+  /// Loose bullets that reach a magazine join the single-bullet pool until it holds this many;
+  /// later ones are destroyed, so the pool does not grow by every bullet a long session collects.
+  static constexpr int BULLETS_AT_MOST = 2 * BULLETS_AT_START;
   static constexpr int BOARDS_AT_START = 20;
   /// A top-up adds this many boards when the pool holds fewer.
   static constexpr int BOARDS_PER_TOP_UP = 20;
@@ -55,6 +58,8 @@ class ObjectPoolingController : public Engine::Component {
 
   /// The first free single bullet, or null.
   [[nodiscard]] Engine::GameObject* GetBullet() const;
+  /// Hides the bullet and puts it back into the single-bullet pool, or destroys it when the pool
+  /// already holds BULLETS_AT_MOST.
   void BulletMoveIntoPool(Engine::GameObject& go);
   /// The first free sign board, or null.
   [[nodiscard]] Engine::GameObject* GetBulletBoard() const;

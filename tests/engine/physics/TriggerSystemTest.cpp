@@ -1,5 +1,6 @@
 #include "engine/physics/TriggerSystem.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -402,3 +403,95 @@ TEST(TriggerSystem, BulletCollidersMustCoverTheirStep) {
 }
 
 }  // namespace
+
+TEST(TriggerSystem, LayersAndMasksFilterPairs) {
+  constexpr std::uint32_t ALL = ~0u;
+  constexpr std::uint32_t NOT_1 = ~(1u << 1);
+  struct Case {
+    const char* name;
+    int layerA;
+    std::uint32_t maskA;
+    int layerB;
+    std::uint32_t maskB;
+    bool meet;
+  };
+  const Case cases[] = {
+      {"both on the default layer", 0, ALL, 0, ALL, true},
+      {"a layer that does not meet itself", 1, NOT_1, 1, NOT_1, false},
+      {"that layer against the default one", 1, NOT_1, 0, ALL, true},
+      {"one side's mask refuses", 0, ALL, 2, ~1u, false},
+      {"the other side's mask refuses", 3, 0u, 0, ALL, false},
+      {"high layers", 31, 1u << 30, 30, 1u << 31, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::HeadlessWorld world;
+    Body a = MakeBox(*world, "A", {0, 0, 0}, glm::vec3(1.0f), true);
+    Body b = MakeBox(*world, "B", {0, 0, 0.5f}, glm::vec3(1.0f), true);
+    a.collider.SetCollisionLayer(c.layerA);
+    a.collider.SetCollisionMask(c.maskA);
+    b.collider.SetCollisionLayer(c.layerB);
+    b.collider.SetCollisionMask(c.maskB);
+    EXPECT_EQ(a.collider.CanMeet(b.collider), c.meet);
+    world.RunFor(0.1);
+    EXPECT_EQ(a.probe.enters, c.meet ? Names{"B"} : Names{});
+    EXPECT_EQ(b.probe.enters, c.meet ? Names{"A"} : Names{});
+  }
+}
+
+TEST(TriggerSystem, ChangingLayersWhileOverlapping) {
+  TestSupport::HeadlessWorld world;
+  Body bullet = MakeBox(*world, "Bullet", {0, 0, 0}, glm::vec3(1.0f), true);
+  Body other = MakeBox(*world, "Other", {0, 0, 0.5f}, glm::vec3(1.0f), true);
+  other.collider.SetCollisionMask(~(1u << 1));
+  world.RunFor(0.1);
+  ASSERT_EQ(bullet.probe.enters, Names{"Other"});
+
+  // Another layer that still meets keeps the contact: no exit, no second enter.
+  bullet.collider.SetCollisionLayer(2);
+  world.RunFor(0.1);
+  EXPECT_EQ(bullet.probe.enters, Names{"Other"});
+  EXPECT_TRUE(bullet.probe.exits.empty());
+  EXPECT_TRUE(world->Triggers().InContact(bullet.collider, other.collider));
+
+  // A layer the other refuses ends it like moving apart.
+  bullet.collider.SetCollisionLayer(1);
+  world.RunFor(0.1);
+  EXPECT_EQ(bullet.probe.exits, Names{"Other"});
+  EXPECT_EQ(other.probe.exits, Names{"Bullet"});
+  EXPECT_FALSE(world->Triggers().InContact(bullet.collider, other.collider));
+
+  // A layer outside 0..31 is refused and the collider stays where it was.
+  bullet.collider.SetCollisionLayer(32);
+  EXPECT_EQ(bullet.collider.CollisionLayer(), 1);
+  bullet.collider.SetCollisionLayer(0);
+  world.RunFor(0.1);
+  EXPECT_EQ(bullet.probe.enters, (Names{"Other", "Other"}));
+}
+
+TEST(TriggerSystem, ACollidersSlotTakenOverByAnotherKeepsPairsApart) {
+  TestSupport::HeadlessWorld world;
+  Body block = MakeBox(*world, "Block", {0, 0, 0});
+  Body first = MakeBox(*world, "First", {0, 0, 0.5f}, glm::vec3(1.0f), true);
+  world.RunFor(0.1);
+  ASSERT_EQ(block.probe.enters, Names{"First"});
+
+  // The first leaves and, before the next step, another collider registers (in its slot) far
+  // away, and the first comes back: the old pair ends without an exit, the new ones start.
+  first.object.SetActive(false);
+  Body far = MakeBox(*world, "Far", {0, 0, 20.0f}, glm::vec3(1.0f), true);
+  EXPECT_EQ(world->Triggers().ColliderCount(), 2u);
+  EXPECT_FALSE(world->Triggers().InContact(block.collider, first.collider));
+  world.RunFor(0.1);
+  EXPECT_EQ(block.probe.enters, Names{"First"});
+  EXPECT_TRUE(block.probe.exits.empty());
+  EXPECT_TRUE(far.probe.enters.empty());
+  EXPECT_EQ(world->Triggers().ContactCount(), 0u);
+
+  first.object.SetActive(true);
+  far.object.GetTransform().SetPosition({0, 0, -0.6f});
+  world.RunFor(0.1);
+  EXPECT_EQ(block.probe.enters, (Names{"First", "First", "Far"}));
+  EXPECT_EQ(world->Triggers().ContactCount(), 2u);
+  EXPECT_TRUE(block.probe.exits.empty());
+}
