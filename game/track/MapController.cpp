@@ -146,7 +146,7 @@ void MapController::SetupMap(const DataCore::FixedLevelData& data) {
     highscoreTrans->SetLocalPosition(glm::vec3(HIGHSCORE_X, 0.0f, lineZ + HIGHSCORE_DISTANCE));
   }
 
-  if (HandController* hand = TrackLinks::Hand()) hand->isSpawnMapCompleted = true;
+  if (HandController* hand = TrackLinks::Hand()) hand->MarkMapSpawned();
 }
 
 void MapController::ClearMap() {
@@ -213,7 +213,7 @@ bool MapController::GunsPastWall(const HandController& hand) const {
 }
 
 void MapController::EndRunAtWall(HandController& hand) {
-  TrackLinks::StopRun(hand);
+  hand.StopRun();
   DataCore::DataBaseManager& data = TrackLinks::Data();
   const int level = data.GetCurrentLevel();
   if (auto* sdk = QuorvaneSDK::SDKManager::Instance()) sdk->PushCompletedLevelAF(level);

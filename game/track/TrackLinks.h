@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "game/data/DataBaseManager.h"
-#include "game/run/CamFollow.h"
 #include "game/run/HandController.h"
 #include "game/sound/SoundManager.h"
 #include "game/track/ObjectPoolingController.h"
@@ -44,15 +43,6 @@ inline void CountMoney(int from, int to) {
 
 inline void Vibrate() {
   if (CoreUI::UIManager* ui = UI()) ui->Vibrate();
-}
-
-/// Stops the run for good at a target: no forward motion, no steering, no camera follow, no
-/// further shots.
-inline void StopRun(HandController& hand) {
-  hand.game_run = false;
-  hand.isBlockControl = true;
-  if (hand.camFollower) hand.camFollower->is_active = false;
-  hand.StopShooting();
 }
 
 /// Hands a fired bullet back to its pool.

@@ -94,10 +94,7 @@ void HomeScreen::OnClickSettingButton() {
 void HomeScreen::OnClickStartButton() {
   PlayUi();
   ShowGameplayUI();
-  if (HandController* hand = HandController::instance->Get()) {
-    hand->game_run = true;
-    hand->isBlockControl = false;
-  }
+  if (HandController* hand = HandController::instance->Get()) hand->StartRun();
   if (QuorvaneSDK::SDKManager* sdk = QuorvaneSDK::SDKManager::Instance())
     sdk->PushStartLevelFirebase(CurrentLevel());
 }
