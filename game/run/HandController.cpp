@@ -15,7 +15,7 @@
 #include "game/run/CamFollow.h"
 #include "game/run/GunsMoverController.h"
 #include "game/run/MagazineController.h"
-#include "game/scene/RunScene.h"
+#include "game/run/ModelAddresses.h"
 #include "game/services/SDKManager.h"
 #include "game/sound/SoundManager.h"
 #include "game/track/FreeBulletModel.h"
@@ -246,7 +246,7 @@ void HandController::SetDefaultMagazines() {
       magazine->GetGameObject().GetWorld().Destroy(child->GetGameObject());
     }
     if (Engine::GameObject* model =
-            Engine::Resources::Instantiate(RunScene::MagazinePath(s + 1, d.index), &holder)) {
+            Engine::Resources::Instantiate(ModelAddresses::MagazinePath(s + 1, d.index), &holder)) {
       Engine::Transform& m = model->GetTransform();
       m.SetLocalPosition(glm::vec3(0.0f));
       m.SetLocalEulerAngles(glm::vec3(0.0f));
