@@ -454,7 +454,7 @@ Engine::Routine HandController::PutMagazineInGun() {
         const glm::vec3 above =
             gun->Position() + (fromRight ? RIGHT_PATH_OFFSET : HIGH_PATH_OFFSET);
         Engine::Tweens::Move(m, above, MAGAZINE_SPECIAL_PATH_TIME).OnComplete([&m, target] {
-          CoreSound::SoundManager::Instance()->Play("Pick_Gun", false, 1.0f, -1.0f);
+          CoreSound::SoundManager::PlayOnce("Pick_Gun");
           Engine::Tweens::LocalMove(m, target, MAGAZINE_INSERT_TIME);
         });
       } else {
@@ -515,7 +515,7 @@ void HandController::GunsCloser(Action act) {
 }
 
 void HandController::PlaySound(const char* soundName) const {
-  if (auto* sound = CoreSound::SoundManager::Instance()) sound->Play(soundName, false, 1.0f, -1.0f);
+  CoreSound::SoundManager::PlayOnce(soundName);
 }
 
 void HandController::Vibrate() {

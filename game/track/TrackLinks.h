@@ -32,8 +32,7 @@ inline DataCore::DataBaseManager& Data() {
 
 /// Plays a named sound once: not looped, volume 1, no delay.
 inline void PlaySound(std::string_view soundName) {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play(soundName, false, 1.0f, -1.0f);
+  CoreSound::SoundManager::PlayOnce(soundName);
 }
 
 /// The home screen counts the shown money from `from` to `to` over 1 s, when it exists.

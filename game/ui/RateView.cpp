@@ -10,8 +10,7 @@
 namespace {
 
 void PlayUi() {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play("UI", false, 1.0f, -1.0f);
+  CoreSound::SoundManager::PlayOnce("UI");
 }
 
 }  // namespace
