@@ -150,7 +150,9 @@ bool Settings::LoadText(std::string_view text, std::string_view origin, std::str
   if (const Json* s = Section(doc, "store", from, error)) {
     SectionReader r(*s, from, "store.", error);
     r.String("appId", storeAppId);
-    r.WarnUnknown({"appId"});
+    r.String("iosPage", storePageIos);
+    r.String("androidPage", storePageAndroid);
+    r.WarnUnknown({"appId", "iosPage", "androidPage"});
   }
   if (const Json* s = error.empty() ? Section(doc, "mediation", from, error) : nullptr) {
     SectionReader r(*s, from, "mediation.", error);

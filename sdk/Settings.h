@@ -90,6 +90,9 @@ struct Settings {
   std::string assetsDir;
   /// The app's id in the platform's store.
   std::string storeAppId;
+  /// The app's store page on iPhones and elsewhere: these followed by `storeAppId`.
+  std::string storePageIos = "https://apps.apple.com/app/id";
+  std::string storePageAndroid = "https://play.google.com/store/apps/details?id=";
   MediationSettings mediation;
   AttributionSettings attribution;
   GameAnalyticsSettings gameAnalytics;

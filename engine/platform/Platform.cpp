@@ -11,7 +11,7 @@ namespace Engine {
 Platform::Platform() = default;
 
 void Platform::Vibrate() {
-  ++vibrationCount;
+  if (vibrationRecord) ++*vibrationRecord;
   if (vibrateHook) {
     vibrateHook();
   } else {

@@ -47,7 +47,9 @@ class Platform {
   bool multiTouchEnabled = true;
   /// Keeps the screen awake while playing.
   bool neverSleep = false;
-  int vibrationCount = 0;
+  /// Optional, owned by whoever attaches it (a test): counts every vibration while it is set.
+  /// Null in the game.
+  int* vibrationRecord = nullptr;
 
   // Hooks a desktop or Android back end installs.
   std::function<void()> vibrateHook;

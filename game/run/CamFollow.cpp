@@ -11,6 +11,10 @@ void CamFollow::start_follow() {
   is_active = true;
 }
 
+void CamFollow::stop_follow() {
+  is_active = false;
+}
+
 void CamFollow::SetDefaultCam() {
   Engine::Transform& rig = GetTransform();
   rig.SetLocalPosition(glm::vec3(0.0f));
@@ -22,7 +26,7 @@ void CamFollow::SetDefaultCam() {
 }
 
 void CamFollow::ResetPosX(float time) {
-  is_active = false;
+  stop_follow();
   Engine::Transform& rig = GetTransform();
   Engine::Tweens::Kill(rig);
   if (target) Engine::Tweens::Kill(*target);

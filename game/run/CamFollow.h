@@ -54,6 +54,8 @@ class CamFollow : public Engine::Component {
 
   /// Captures the offset to `target` and starts following.
   void start_follow();
+  /// Stops following; the rig keeps where it is.
+  void stop_follow();
   /// Rig and camera back to the running view, at once.
   void SetDefaultCam();
   /// Stops following; over `time` seconds the rig goes to local x 0.4 and the camera turns

@@ -4,7 +4,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "game/data/DataBaseManager.h"
-#include "game/scene/RunScene.h"
+#include "game/run/ModelAddresses.h"
 
 namespace GamePlay {
 
@@ -17,7 +17,7 @@ void GunModel::SpawnBody(int type) {
   const int n = DataCore::DataBaseManager::Instance()->GetIndexOfChoosedGun(type);
   if (gunBody) {
     if (Engine::GameObject* model =
-            Engine::Resources::Instantiate(RunScene::GunModelPath(type, n), gunBody.Get())) {
+            Engine::Resources::Instantiate(ModelAddresses::GunModelPath(type, n), gunBody.Get())) {
       Engine::Transform& m = model->GetTransform();
       m.SetLocalPosition(glm::vec3(0.0f));
       m.SetLocalEulerAngles(glm::vec3(0.0f));

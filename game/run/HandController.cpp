@@ -15,7 +15,7 @@
 #include "game/run/CamFollow.h"
 #include "game/run/GunsMoverController.h"
 #include "game/run/MagazineController.h"
-#include "game/scene/RunScene.h"
+#include "game/run/ModelAddresses.h"
 #include "game/services/SDKManager.h"
 #include "game/sound/SoundManager.h"
 #include "game/track/FreeBulletModel.h"
@@ -74,15 +74,10 @@ Engine::ClassWide<Engine::Ref<HandController>>& HandController::instance =
 
 void HandController::Awake() {
   instance = Engine::Ref<HandController>(this);
-  isSpawnMapCompleted = false;
-  magazines.clear();
-  distanceDefaultGun.fill(0.0f);
-  currentDelayShootings = delayShootingsDefault;
-  currentBulletDmg = bulletDmgDefault;
 }
 
 void HandController::Start() {
-  if (camFollower) camFollower->is_active = false;
+  if (camFollower) camFollower->stop_follow();
   Init();
 }
 
@@ -101,10 +96,10 @@ void HandController::Init() {
 }
 
 void HandController::SetDefaultPropertises() {
-  speed_player = 1.5f;
-  horizontal_speed = 0.15f;
-  mulAttackSpeed = 1.0f;
-  flyingBulletSpeed = 4.5f;
+  speed_player = DEFAULT_SPEED_PLAYER;
+  horizontal_speed = DEFAULT_HORIZONTAL_SPEED;
+  mulAttackSpeed = DEFAULT_MUL_ATTACK_SPEED;
+  flyingBulletSpeed = DEFAULT_FLYING_BULLET_SPEED;
   amountBullet = 0;
   gunIndex = -1;
 
@@ -114,9 +109,7 @@ void HandController::SetDefaultPropertises() {
 
   isFullBullets = false;
   totalBullets = 0;
-  MAX_BULLLETS = 0;
-  for (const int capacity : amountBullets)
-    MAX_BULLLETS += capacity;
+  MAX_BULLLETS = TotalCapacity();
 
   currentDelayShootings = delayShootingsDefault;
   currentBulletDmg = bulletDmgDefault;
@@ -131,6 +124,35 @@ void HandController::SetDefaultPropertises() {
 
   isBlockControl = false;
   if (canvasGO) canvasGO->SetActive(true);
+}
+
+void HandController::StartRun() {
+  Go();
+}
+
+void HandController::StopRun() {
+  Halt(true);
+  StopShooting();
+}
+
+void HandController::StopAtReloadZone() {
+  Halt(true);
+  DelayToShowGuns();
+}
+
+void HandController::MarkMapSpawned() {
+  isSpawnMapCompleted = true;
+}
+
+void HandController::Halt(bool stopCamera) {
+  game_run = false;
+  isBlockControl = true;
+  if (stopCamera && camFollower) camFollower->stop_follow();
+}
+
+void HandController::Go() {
+  game_run = true;
+  isBlockControl = false;
 }
 
 void HandController::ClearMap() {
@@ -167,15 +189,13 @@ void HandController::UpgradeVFX() {
 void HandController::OnEnemyImpact() {
   Engine::Transform& self = GetTransform();
   Engine::Tweens::Kill(self);
-  game_run = false;
-  isBlockControl = true;
+  Halt(false);
   if (guns) guns->HideGunsCollider(gunIndex);
   glm::vec3 back = self.LocalPosition();
   back.z -= IMPACT_BACK;
   Engine::Tweens::LocalJump(self, back, IMPACT_JUMP_POWER, 1, IMPACT_JUMP_TIME).OnComplete([this] {
     if (guns) guns->ShowGunsCollider(gunIndex);
-    game_run = true;
-    isBlockControl = false;
+    Go();
   });
 }
 
@@ -226,7 +246,7 @@ void HandController::SetDefaultMagazines() {
       magazine->GetGameObject().GetWorld().Destroy(child->GetGameObject());
     }
     if (Engine::GameObject* model =
-            Engine::Resources::Instantiate(RunScene::MagazinePath(s + 1, d.index), &holder)) {
+            Engine::Resources::Instantiate(ModelAddresses::MagazinePath(s + 1, d.index), &holder)) {
       Engine::Transform& m = model->GetTransform();
       m.SetLocalPosition(glm::vec3(0.0f));
       m.SetLocalEulerAngles(glm::vec3(0.0f));
@@ -404,7 +424,7 @@ Engine::Routine HandController::WaitingToShowGuns() {
 
 Engine::Routine HandController::PutMagazineInGun() {
   isBlockControl = true;
-  if (camFollower) camFollower->is_active = false;
+  if (camFollower) camFollower->stop_follow();
   if (bulletsTxt) bulletsTxt->text.clear();
   if (canvasGO) canvasGO->SetActive(false);
   if (camFollower) camFollower->ResetPosX(LOADING_CAM_TURN_TIME);
@@ -434,7 +454,7 @@ Engine::Routine HandController::PutMagazineInGun() {
         const glm::vec3 above =
             gun->Position() + (fromRight ? RIGHT_PATH_OFFSET : HIGH_PATH_OFFSET);
         Engine::Tweens::Move(m, above, MAGAZINE_SPECIAL_PATH_TIME).OnComplete([&m, target] {
-          CoreSound::SoundManager::Instance()->Play("Pick_Gun", false, 1.0f, -1.0f);
+          CoreSound::SoundManager::PlayOnce("Pick_Gun");
           Engine::Tweens::LocalMove(m, target, MAGAZINE_INSERT_TIME);
         });
       } else {
@@ -476,8 +496,7 @@ Engine::Routine HandController::PutMagazineInGun() {
         if (camFollower) camFollower->start_follow();
         if (!guns) return;
         guns->SetupShootingGuns(gunIndex + 1, SHOOTING_ROW_DISTANCE, [this] {
-          isBlockControl = false;
-          game_run = true;
+          Go();
           if (guns) guns->LoopShoot(gunIndex);
         });
       });
@@ -496,7 +515,7 @@ void HandController::GunsCloser(Action act) {
 }
 
 void HandController::PlaySound(const char* soundName) const {
-  if (auto* sound = CoreSound::SoundManager::Instance()) sound->Play(soundName, false, 1.0f, -1.0f);
+  CoreSound::SoundManager::PlayOnce(soundName);
 }
 
 void HandController::Vibrate() {

@@ -31,6 +31,10 @@ class SingleVFXController;
 /// The player's hand and the hub of a run: forward motion and steering, the run's flags, the
 /// per-gun-slot combat statistics, the ammunition and magazines, and the loading of the guns at
 /// the reload zone. Gun slot i (0 to 4) is gun type i + 1.
+///
+/// The run's flags (`game_run`, `isBlockControl`, `isFullBullets`, `isSpawnMapCompleted`) are
+/// read by the track, the screens and the autopilot; they are written only here, the other
+/// subsystems going through StartRun, StopRun, StopAtReloadZone and MarkMapSpawned.
 class HandController : public Engine::Component {
  public:
   /// An action run when a movement is over (captures up to 48 bytes).
@@ -38,15 +42,21 @@ class HandController : public Engine::Component {
 
   static constexpr int GUN_SLOTS = 5;
 
+  // What a run starts from (the fields' initial values and SetDefaultPropertises).
+  static constexpr float DEFAULT_SPEED_PLAYER = 1.5f;
+  static constexpr float DEFAULT_HORIZONTAL_SPEED = 0.15f;
+  static constexpr float DEFAULT_MUL_ATTACK_SPEED = 1.0f;
+  static constexpr float DEFAULT_FLYING_BULLET_SPEED = 4.5f;
+
   /// The one hand; set when the object is created.
   static Engine::ClassWide<Engine::Ref<HandController>>& instance;
 
   /// The hand moves forward each frame.
   bool game_run = false;
   /// Forward speed, units per second.
-  float speed_player = 1.5f;
+  float speed_player = DEFAULT_SPEED_PLAYER;
   /// Steering gain: world x per screen pixel per second of smoothed frame time.
-  float horizontal_speed = 0.15f;
+  float horizontal_speed = DEFAULT_HORIZONTAL_SPEED;
   /// Pointer position (screen pixels) at the previous steering step.
   glm::vec2 presspos{0.0f};
   /// Pointer position (screen pixels) in the current steering step.
@@ -85,13 +95,13 @@ class HandController : public Engine::Component {
   /// Bullets credited at pickup, capped at MAX_BULLLETS.
   int totalBullets = 0;
   /// Capacity of all magazines together (72); set at Init.
-  int MAX_BULLLETS = 72;
+  int MAX_BULLLETS = TotalCapacity();
   /// Every magazine is full.
   bool isFullBullets = false;
   /// Divides every fire delay; 1 at Init, at most 4.
-  float mulAttackSpeed = 1.0f;
+  float mulAttackSpeed = DEFAULT_MUL_ATTACK_SPEED;
   /// Speed of a fired bullet, units per second.
-  float flyingBulletSpeed = 4.5f;
+  float flyingBulletSpeed = DEFAULT_FLYING_BULLET_SPEED;
   /// Per slot, the gun's sideways offset from its default display position (written by the gun
   /// row, read by the loading sequence).
   std::array<float, GUN_SLOTS> distanceDefaultGun{};
@@ -106,6 +116,13 @@ class HandController : public Engine::Component {
       glm::vec3{0.126f, 0.0f, -0.716f}};
   /// Magazine capacity per gun slot.
   static constexpr std::array<int, GUN_SLOTS> amountBullets = {15, 20, 14, 18, 5};
+  /// The capacity of all magazines together.
+  [[nodiscard]] static constexpr int TotalCapacity() {
+    int total = 0;
+    for (const int capacity : amountBullets)
+      total += capacity;
+    return total;
+  }
   /// Base fire delay per gun slot, seconds.
   static constexpr std::array<float, GUN_SLOTS> delayShootingsDefault = {0.6f, 0.18f, 0.36f, 0.25f,
                                                                          0.75f};
@@ -128,6 +145,18 @@ class HandController : public Engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+
+  // The run's flags.
+  /// The start button: the hand moves forward and follows the finger.
+  void StartRun();
+  /// The run stops for good at a target (the block wall, the helicopter): no forward motion, no
+  /// steering, no camera follow, no further shots.
+  void StopRun();
+  /// The reload zone: the hand stands still, steering and camera follow stop, and the guns are
+  /// loaded (or the run is lost when no magazine was filled).
+  void StopAtReloadZone();
+  /// The track builder has laid out a track.
+  void MarkMapSpawned();
 
   // The run (forward motion, statistics, enemy impact).
   /// Resets the run and builds the current level's track.
@@ -194,6 +223,10 @@ class HandController : public Engine::Component {
   void GunsCloser(Action act = nullptr);
 
  private:
+  /// No forward motion and no steering; with `stopCamera`, no camera follow either.
+  void Halt(bool stopCamera);
+  /// Forward motion and steering again.
+  void Go();
   void PlaySound(const char* soundName) const;
   static void Vibrate();
 };

@@ -5,7 +5,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/Sequence.h"
 
 namespace GamePlay {
 
@@ -21,11 +20,6 @@ class MagazineController : public Engine::Component {
   Engine::Ref<Engine::Transform> body;
   /// Configured: the bullet display.
   Engine::Ref<BulletsInMagazines> bullets;
-  /// Created empty with the magazine and never restarted.
-  Engine::Sequence mySequence;
-
-  void Awake() override;
-
   void HideAllBullets();
   /// Shows the first `amount` bullets of the display.
   void ShowBullets(int amount);

@@ -19,6 +19,7 @@
 #include "game/run/GunsMoverController.h"
 #include "game/run/HandController.h"
 #include "game/run/MagazineController.h"
+#include "game/run/ModelAddresses.h"
 #include "game/run/RunModelDocument.h"
 #include "game/ui/AddressablesManager.h"
 #include "game/ui/SingleVFXController.h"
@@ -174,14 +175,6 @@ GamePlay::GunModel& BuildGun(World& world, Transform& parent, int slot,
 
 }  // namespace
 
-std::string RunScene::GunModelPath(int type, int index) {
-  return "GunModels/" + std::to_string(type) + "/" + std::to_string(index);
-}
-
-std::string RunScene::MagazinePath(int type, int index) {
-  return "Magazines/" + std::to_string(type) + "/" + std::to_string(index);
-}
-
 bool RunScene::RegisterRunTemplates(Engine::ResourceRegistry& registry, std::string& error) {
   const Engine::TextAsset* gunText = registry.LoadText(RunModelDocument::GUNS_PATH);
   const Engine::TextAsset* magazineText = registry.LoadText(RunModelDocument::MAGAZINES_PATH);
@@ -204,13 +197,13 @@ bool RunScene::RegisterRunTemplates(Engine::ResourceRegistry& registry, std::str
   }
   for (int type = 1; type <= 5; ++type) {
     for (int n = 1; n <= 5; ++n) {
-      const std::string gunName = GunModelPath(type, n);
+      const std::string gunName = ModelAddresses::GunModelPath(type, n);
       registry.RegisterTemplate(gunName,
                                 [parts = GunOf(guns, type, n).parts, gunName](
                                     World& world, Transform* parent) -> GameObject& {
                                   return BuildModel(world, parent, gunName, parts);
                                 });
-      const std::string magazineName = MagazinePath(type, n);
+      const std::string magazineName = ModelAddresses::MagazinePath(type, n);
       registry.RegisterTemplate(magazineName,
                                 [parts = MagazineOf(magazines, type, n).parts, magazineName](
                                     World& world, Transform* parent) -> GameObject& {

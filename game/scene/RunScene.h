@@ -29,10 +29,6 @@ struct RunSceneOptions {
 /// "Magazines/models" of the content folder.
 class RunScene {
  public:
-  /// Template path of the hand's upgrade glow, the guns' models and the magazines' models.
-  static std::string GunModelPath(int type, int index);
-  static std::string MagazinePath(int type, int index);
-
   /// Registers the templates "GunModels/<type>/<n>" and "Magazines/<type>/<n>" (1 to 5 each)
   /// from the model documents; returns false with `error` naming the file, the part and the
   /// field when a document is unsound (nothing is registered then).

@@ -6,7 +6,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "game/scene/UiKit.h"
+#include "game/ui/UiKit.h"
 
 namespace CoreUI {
 

@@ -15,9 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/scene/RunScene.h"
+#include "game/run/ModelAddresses.h"
 #include "game/scene/ScreenLayout.h"
-#include "game/scene/UiKit.h"
 #include "game/services/QV_RemoteConfig.h"
 #include "game/services/SystemCheck.h"
 #include "game/ui/AddressablesManager.h"
@@ -36,6 +35,7 @@
 #include "game/ui/ShopModelCamera.h"
 #include "game/ui/SwitchUIButtonController.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiKit.h"
 #include "game/ui/WinScreen.h"
 
 namespace CoreUI {
@@ -501,7 +501,7 @@ void RegisterPreviewModels(Engine::ResourceRegistry& registry) {
                               Engine::Transform* parent) -> Engine::GameObject& {
             Engine::GameObject& root = world.CreateGameObject(path, parent);
             Engine::ResourceRegistry& resources = world.Resources();
-            const std::string model = RunScene::GunModelPath(type, index);
+            const std::string model = ModelAddresses::GunModelPath(type, index);
             if (resources.HasTemplate(model)) resources.Instantiate(model, &root.GetTransform());
             return root;
           });

@@ -24,7 +24,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/scene/UiKit.h"
+#include "game/ui/UiKit.h"
 #include "game/ui/GunIconUI.h"
 #include "game/ui/GunUIItem.h"
 #include "game/ui/MoneyUIController.h"

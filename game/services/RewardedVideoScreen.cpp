@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
-#include "game/scene/UiKit.h"
+#include "game/ui/UiKit.h"
 #include "sdk/AdMediation.h"
 
 namespace QuorvaneSDK {

@@ -42,6 +42,10 @@ float SoundManager::Play(std::string_view soundName, bool isLoop, float clipVolu
   return length;
 }
 
+void SoundManager::PlayOnce(std::string_view soundName) {
+  if (SoundManager* sound = Instance()) sound->Play(soundName, false, 1.0f, -1.0f);
+}
+
 void SoundManager::StopAllSound(std::string_view exceptionId) {
   ForEachBusy(poolTrans, [this, exceptionId](Engine::GameObject& go, PlayingSound& player) {
     if (go.Name() != exceptionId) Stop(go, player);

@@ -33,6 +33,8 @@ class SoundManager : public Singleton<SoundManager> {
   /// seconds; 0 or below starts at once.
   float Play(std::string_view soundName, bool isLoop = false, float clipVolume = 1.0f,
              float delayTime = -1.0f);
+  /// Plays `soundName` once (not looped, volume 1, at once) when there is a sound manager.
+  static void PlayOnce(std::string_view soundName);
   /// Stops every busy player whose name differs from `exceptionId` ("" stops all).
   void StopAllSound(std::string_view exceptionId);
   /// Stops every busy player named `soundId`.

@@ -18,7 +18,7 @@ void ApacheModel::OnTriggerEnter(Engine::BoxCollider& other) {
   HandController* hand = TrackLinks::Hand();
   // Every gun of the row touches the helicopter in the same physics step; the run ends once.
   if (!hand || !hand->game_run) return;
-  TrackLinks::StopRun(*hand);
+  hand->StopRun();
   if (CoreUI::UIManager* ui = TrackLinks::UI()) ui->SpawnWinScreen(hand->totalBullets);
 }
 

@@ -46,7 +46,21 @@ void MapController::SetupMap(const DataCore::FixedLevelData& data) {
   ClearMap();
   if (reloadSignCol) reloadSignCol->SetEnabled(true);
   if (endRaceCol) endRaceCol->SetEnabled(true);
+  PlaceCollectibleLines(data);
+  const float end = TrackEnd(data);
+  if (sandbagTrans) sandbagTrans->SetLocalPosition(glm::vec3(0.0f, 0.0f, end + SANDBAG_DISTANCE));
+  const float rowsEnd = PlaceEnemyBlock(data.level, end);
+  PlaceFinishLine(end, rowsEnd);
+  ResetWall();
+  PlaceHighscoreMarker();
+  if (HandController* hand = TrackLinks::Hand()) hand->MarkMapSpawned();
+}
 
+float MapController::TrackEnd(const DataCore::FixedLevelData& data) {
+  return START_Z + DISTANCE_LINE * static_cast<float>(data.totalLine);
+}
+
+void MapController::PlaceCollectibleLines(const DataCore::FixedLevelData& data) {
   ObjectPoolingController* pools = TrackLinks::Pools();
   float z = START_Z;
   std::size_t i = 0;
@@ -86,43 +100,44 @@ void MapController::SetupMap(const DataCore::FixedLevelData& data) {
     }
     z += DISTANCE_LINE;
   }
+}
 
-  const float end = START_Z + DISTANCE_LINE * static_cast<float>(data.totalLine);
-  if (sandbagTrans) sandbagTrans->SetLocalPosition(glm::vec3(0.0f, 0.0f, end + SANDBAG_DISTANCE));
-
+float MapController::PlaceEnemyBlock(int level, float end) {
   float a = 0.0f;
-  const std::string path = "EnemyLevels/" + std::to_string(data.level);
-  if (Engine::GameObject* copy = Engine::Resources::Instantiate(path, enemiesTrans.Get())) {
-    Engine::Transform& ct = copy->GetTransform();
-    ct.SetLocalScale(glm::vec3(1.0f));
-    ct.SetLocalEulerAngles(glm::vec3(0.0f));
-    ct.SetLocalPosition(glm::vec3(0.0f, 0.0f, DISTANCE_ENEMY_LINE + (end + SANDBAG_DISTANCE) + 1));
-    if (ct.ChildCount() > 0) {
-      Engine::Transform& container = ct.GetChild(0);
-      if (container.ChildCount() > 0) a = container.GetChild(0).LocalPosition().z;
-      for (Engine::Transform* row : container.Children()) {
-        row->SetLocalPosition(glm::vec3(0.0f, 0.0f, a));
-        if (row->ChildCount() > 0) {
-          Engine::GameObject& content = row->GetChild(0).GetGameObject();
-          if (auto* enemy = content.GetComponent<EnemyController>()) {
-            enemy->Init();
-          } else if (auto* board = content.GetComponent<BoardModel>()) {
-            board->Init();
-          }
+  const std::string path = "EnemyLevels/" + std::to_string(level);
+  Engine::GameObject* copy = Engine::Resources::Instantiate(path, enemiesTrans.Get());
+  if (!copy) return a;
+  Engine::Transform& ct = copy->GetTransform();
+  ct.SetLocalScale(glm::vec3(1.0f));
+  ct.SetLocalEulerAngles(glm::vec3(0.0f));
+  ct.SetLocalPosition(glm::vec3(0.0f, 0.0f, DISTANCE_ENEMY_LINE + (end + SANDBAG_DISTANCE) + 1));
+  if (ct.ChildCount() > 0) {
+    Engine::Transform& container = ct.GetChild(0);
+    if (container.ChildCount() > 0) a = container.GetChild(0).LocalPosition().z;
+    for (Engine::Transform* row : container.Children()) {
+      row->SetLocalPosition(glm::vec3(0.0f, 0.0f, a));
+      if (row->ChildCount() > 0) {
+        Engine::GameObject& content = row->GetChild(0).GetGameObject();
+        if (auto* enemy = content.GetComponent<EnemyController>()) {
+          enemy->Init();
+        } else if (auto* board = content.GetComponent<BoardModel>()) {
+          board->Init();
         }
-        a += DISTANCE_ENEMY_LINE;
       }
+      a += DISTANCE_ENEMY_LINE;
     }
-    copy->SetActive(true);
   }
+  copy->SetActive(true);
+  return a;
+}
 
-  if (endRaceTrans) {
+void MapController::PlaceFinishLine(float end, float rowsEnd) {
+  if (endRaceTrans)
     endRaceTrans->SetLocalPosition(
-        glm::vec3(0.0f, 0.0f,
-                  a + (DISTANCE_ENEMY_LINE +
-                       (START_Z + DISTANCE_LINE * static_cast<float>(data.totalLine) + 1))));
-  }
+        glm::vec3(0.0f, 0.0f, rowsEnd + (DISTANCE_ENEMY_LINE + (end + 1))));
+}
 
+void MapController::ResetWall() {
   for (std::size_t k = 0; k < blockLines.size(); ++k) {
     Engine::Transform* line = blockLines[k].Get();
     if (!line) continue;
@@ -132,21 +147,20 @@ void MapController::SetupMap(const DataCore::FixedLevelData& data) {
         block->Init(static_cast<int>(k));
     }
   }
+}
 
-  if (highscoreTrans && !blockLines.empty()) {
-    const int saved = TrackLinks::Data().GetHighscoreBlock();
-    const int last = static_cast<int>(blockLines.size()) - 1;
-    // A saved line from a longer wall of an older build must not index past this one.
-    const int h = std::clamp(saved, 0, last);
-    if (h != saved)
-      Engine::Log::Warning(
-          "SetupMap: saved block high score {} is not a line of the wall; marker at {}", saved, h);
-    const Engine::Transform* line = blockLines[static_cast<std::size_t>(h)].Get();
-    const float lineZ = line ? line->LocalPosition().z : 0.0f;
-    highscoreTrans->SetLocalPosition(glm::vec3(HIGHSCORE_X, 0.0f, lineZ + HIGHSCORE_DISTANCE));
-  }
-
-  if (HandController* hand = TrackLinks::Hand()) hand->isSpawnMapCompleted = true;
+void MapController::PlaceHighscoreMarker() {
+  if (!highscoreTrans || blockLines.empty()) return;
+  const int saved = TrackLinks::Data().GetHighscoreBlock();
+  const int last = static_cast<int>(blockLines.size()) - 1;
+  // A saved line from a longer wall of an older build must not index past this one.
+  const int h = std::clamp(saved, 0, last);
+  if (h != saved)
+    Engine::Log::Warning(
+        "SetupMap: saved block high score {} is not a line of the wall; marker at {}", saved, h);
+  const Engine::Transform* line = blockLines[static_cast<std::size_t>(h)].Get();
+  const float lineZ = line ? line->LocalPosition().z : 0.0f;
+  highscoreTrans->SetLocalPosition(glm::vec3(HIGHSCORE_X, 0.0f, lineZ + HIGHSCORE_DISTANCE));
 }
 
 void MapController::ClearMap() {
@@ -213,7 +227,7 @@ bool MapController::GunsPastWall(const HandController& hand) const {
 }
 
 void MapController::EndRunAtWall(HandController& hand) {
-  TrackLinks::StopRun(hand);
+  hand.StopRun();
   DataCore::DataBaseManager& data = TrackLinks::Data();
   const int level = data.GetCurrentLevel();
   if (auto* sdk = QuorvaneSDK::SDKManager::Instance()) sdk->PushCompletedLevelAF(level);

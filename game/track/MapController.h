@@ -69,6 +69,22 @@ class MapController : public Engine::Component {
   /// through the last line: the run stops for good, the level-completed event is sent, and the
   /// win screen opens with the bullets collected (the lose screen when there are none).
   static void EndRunAtWall(HandController& hand);
+
+ private:
+  // The steps of SetupMap, in order.
+  /// Local z just beyond the last collectible line.
+  [[nodiscard]] static float TrackEnd(const DataCore::FixedLevelData& data);
+  /// The loose-bullet groups and sign-board pairs, one line every DISTANCE_LINE from START_Z.
+  void PlaceCollectibleLines(const DataCore::FixedLevelData& data);
+  /// A fresh copy of the level's enemy block beyond the sandbag, its rows DISTANCE_ENEMY_LINE
+  /// apart and their contents initialised; returns the local z past its last row (0 without
+  /// a block).
+  float PlaceEnemyBlock(int level, float end);
+  void PlaceFinishLine(float end, float rowsEnd);
+  /// Names the block lines by index and initialises their blocks.
+  void ResetWall();
+  /// Beside the saved best block line.
+  void PlaceHighscoreMarker();
 };
 
 }  // namespace GamePlay

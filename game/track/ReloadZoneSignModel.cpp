@@ -11,10 +11,7 @@ void ReloadZoneSignModel::OnTriggerEnter(Engine::BoxCollider& other) {
   if (auto* col = GetGameObject().GetComponent<Engine::BoxCollider>()) col->SetEnabled(false);
   HandController* hand = TrackLinks::Hand();
   if (!hand) return;
-  hand->game_run = false;
-  hand->isBlockControl = true;
-  if (hand->camFollower) hand->camFollower->is_active = false;
-  hand->DelayToShowGuns();
+  hand->StopAtReloadZone();
 }
 
 }  // namespace GamePlay

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "game/data/DataBaseManager.h"
-#include "game/run/CamFollow.h"
 #include "game/run/HandController.h"
 #include "game/sound/SoundManager.h"
 #include "game/track/ObjectPoolingController.h"
@@ -33,8 +32,7 @@ inline DataCore::DataBaseManager& Data() {
 
 /// Plays a named sound once: not looped, volume 1, no delay.
 inline void PlaySound(std::string_view soundName) {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play(soundName, false, 1.0f, -1.0f);
+  CoreSound::SoundManager::PlayOnce(soundName);
 }
 
 /// The home screen counts the shown money from `from` to `to` over 1 s, when it exists.
@@ -44,15 +42,6 @@ inline void CountMoney(int from, int to) {
 
 inline void Vibrate() {
   if (CoreUI::UIManager* ui = UI()) ui->Vibrate();
-}
-
-/// Stops the run for good at a target: no forward motion, no steering, no camera follow, no
-/// further shots.
-inline void StopRun(HandController& hand) {
-  hand.game_run = false;
-  hand.isBlockControl = true;
-  if (hand.camFollower) hand.camFollower->is_active = false;
-  hand.StopShooting();
 }
 
 /// Hands a fired bullet back to its pool.

@@ -26,11 +26,6 @@ constexpr float FULL_PROGRESS = 0.99f;
 /// A progress below this counts as none.
 constexpr float NO_PROGRESS = 0.01f;
 
-void PlaySound(const char* name) {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play(name, false, 1.0f, -1.0f);
-}
-
 std::string Percent(float value) {
   return std::to_string(static_cast<int>(std::lround(value * 100.0f))) + "%";
 }
@@ -96,7 +91,7 @@ void GunUIItem::Init(DataCore::GunData data) {
 }
 
 void GunUIItem::IncreaseProgress(float duartion) {
-  PlaySound("Pick_Gun");
+  CoreSound::SoundManager::PlayOnce("Pick_Gun");
   DataCore::DataBaseManager* db = DataCore::DataBaseManager::Instance();
   if (!db) return;
   const int slot = myData.type - 1;
@@ -133,19 +128,19 @@ void GunUIItem::IncreaseProgress(float duartion) {
 void GunUIItem::OnClickMyButton() {
   ShopScreen* shop = Shop();
   if (unlockGO && unlockGO->ActiveSelf()) {
-    PlaySound("UI");
+    CoreSound::SoundManager::PlayOnce("UI");
     if (shop) shop->ShowUnlockButton(this);
   } else {
     if (shop) shop->HideUnlockButton();
     if (isCanActive) {
       if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance()) {
         sound->StopSound("Pick_Gun");
-        sound->Play("Pick_Gun", false, 1.0f, -1.0f);
+        sound->Play("Pick_Gun");
       }
       if (DataCore::DataBaseManager* db = DataCore::DataBaseManager::Instance())
         db->SetIndexOfChoosedGun(myData.type, myData.index);
     } else {
-      PlaySound("UI");
+      CoreSound::SoundManager::PlayOnce("UI");
     }
   }
   if (shop) {

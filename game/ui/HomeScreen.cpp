@@ -16,8 +16,7 @@ namespace CoreUI {
 namespace {
 
 void PlayUi() {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play("UI", false, 1.0f, -1.0f);
+  CoreSound::SoundManager::PlayOnce("UI");
 }
 
 int SavedMoney() {
@@ -94,10 +93,7 @@ void HomeScreen::OnClickSettingButton() {
 void HomeScreen::OnClickStartButton() {
   PlayUi();
   ShowGameplayUI();
-  if (HandController* hand = HandController::instance->Get()) {
-    hand->game_run = true;
-    hand->isBlockControl = false;
-  }
+  if (HandController* hand = HandController::instance->Get()) hand->StartRun();
   if (QuorvaneSDK::SDKManager* sdk = QuorvaneSDK::SDKManager::Instance())
     sdk->PushStartLevelFirebase(CurrentLevel());
 }

@@ -7,14 +7,6 @@
 #include "game/ui/UIManager.h"
 
 namespace CoreUI {
-namespace {
-
-void PlaySound(const char* name) {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play(name, false, 1.0f, -1.0f);
-}
-
-}  // namespace
 
 void LoseScreen::Awake() {
   if (retryBtn) retryBtn->onClick.AddListener([this] { OnClickRetryBtn(); });
@@ -24,12 +16,12 @@ void LoseScreen::Show(int level) {
   if (levelTxt) levelTxt->SetText("LEVEL " + std::to_string(level));
   ShowMoney();
   GetGameObject().SetActive(true);
-  PlaySound("Lose");
+  CoreSound::SoundManager::PlayOnce("Lose");
   if (HandController* hand = HandController::instance->Get()) hand->ClearMap();
 }
 
 void LoseScreen::OnClickRetryBtn() {
-  PlaySound("UI");
+  CoreSound::SoundManager::PlayOnce("UI");
   if (UIManager* ui = UIManager::Instance->Get()) ui->SpawnHomeScreen();
   if (HandController* hand = HandController::instance->Get()) hand->Init();
 }

@@ -8,8 +8,7 @@ namespace CoreUI {
 void NoInternetPopupController::Awake() {
   if (!connectBtn) return;
   connectBtn->onClick.AddListener([] {
-    if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-      sound->Play("UI", false, 1.0f, -1.0f);
+    CoreSound::SoundManager::PlayOnce("UI");
     if (SystemCheck* check = SystemCheck::instance->Get()) check->GoToWifiSetting();
   });
 }

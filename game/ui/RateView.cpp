@@ -10,8 +10,7 @@
 namespace {
 
 void PlayUi() {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play("UI", false, 1.0f, -1.0f);
+  CoreSound::SoundManager::PlayOnce("UI");
 }
 
 }  // namespace
@@ -60,10 +59,10 @@ void RateView::UpdateStars(int curStarIndex) {
 }
 
 std::string RateView::StoreUrl() {
-  const std::string& appId = Sdk::Settings::Current().storeAppId;
+  const Sdk::Settings& settings = Sdk::Settings::Current();
   if (Engine::CurrentPlatform().GetRuntimePlatform() == Engine::RuntimePlatform::IPhonePlayer)
-    return "https://apps.apple.com/app/id" + appId;
-  return "https://play.google.com/store/apps/details?id=" + appId;
+    return settings.storePageIos + settings.storeAppId;
+  return settings.storePageAndroid + settings.storeAppId;
 }
 
 void RateView::DirectStore() {

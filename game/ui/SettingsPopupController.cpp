@@ -7,8 +7,7 @@ namespace CoreUI {
 namespace {
 
 void PlayUi() {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play("UI", false, 1.0f, -1.0f);
+  CoreSound::SoundManager::PlayOnce("UI");
 }
 
 DataCore::DataBaseManager* Data() {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -36,11 +35,6 @@ constexpr float ADVANCE_LIMIT = 0.999f;
 /// Seconds a card's bar takes to grow, and the flight before it.
 constexpr float GROW_DURATION = 0.16f;
 constexpr float FLIGHT_DURATION = 0.5f;
-
-void PlaySound(const char* name) {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play(name, false, 1.0f, -1.0f);
-}
 
 void SetShown(const Engine::Ref<Engine::GameObject>& go, bool shown) {
   if (go) go->SetActive(shown);
@@ -100,7 +94,7 @@ void ShopScreen::Show(bool isIncreaseGunProgress, int targetType) {
 }
 
 void ShopScreen::OnClickBackBtn() {
-  PlaySound("UI");
+  CoreSound::SoundManager::PlayOnce("UI");
   RemovePreview();
   if (HandController* hand = HandController::instance.Get().Get()) hand->Init();
   if (UIManager* ui = Ui()) ui->SpawnHomeScreen();
@@ -108,7 +102,7 @@ void ShopScreen::OnClickBackBtn() {
 
 void ShopScreen::OnClickTabBtn(int index) {
   if (index == tabId) return;
-  PlaySound("UI");
+  CoreSound::SoundManager::PlayOnce("UI");
   unlockItem = nullptr;
   HideUnlockButton();
   if (index > tabId) {
@@ -120,7 +114,7 @@ void ShopScreen::OnClickTabBtn(int index) {
 
 void ShopScreen::OnClickUnlockBtn() {
   if (!unlockItem) return;
-  PlaySound("UI");
+  CoreSound::SoundManager::PlayOnce("UI");
   HideUnlockButton();
   QuorvaneSDK::MediationManager* mediation = QuorvaneSDK::MediationManager::Instance();
   if (!mediation) return;
@@ -281,7 +275,6 @@ void ShopScreen::ShowGunIcons() {
     if (k > 4) continue;
     if (db->GetUnlockProgressGun(t, k + 1) >= ADVANCE_LIMIT) continue;
     if (db->GetUnlockedGunValue(t, k + 1) == 1) continue;
-    Engine::Log::Debug("****************_________________type: {}", t);
     progressData.push_back({t, k});
   }
   for (const DataCore::GunData& entry : progressData) {
@@ -301,7 +294,6 @@ Engine::Routine ShopScreen::GunProgressEffect() {
       if (UIManager* ui = Ui()) ui->SpawnHomeScreen();
       co_return;
     }
-    Engine::Log::Debug("****************________________EFEct: {}", i);
     const DataCore::GunData entry = progressData[i];
     if (i > 0) LeftToRight(entry.type);
     co_await Engine::Seconds{SWIPE_DURATION + 0.05f};

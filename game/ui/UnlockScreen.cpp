@@ -24,11 +24,6 @@ constexpr float GROW_DURATION = 0.5f;
 constexpr float FIRST_BUTTON_DELAY = 0.5f;
 constexpr float THANKS_BUTTON_DELAY = 1.25f;
 
-void PlaySound(const char* name) {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play(name, false, 1.0f, -1.0f);
-}
-
 ShopScreen* Shop() {
   UIManager* ui = UIManager::Instance.Get().Get();
   return ui ? ui->shopScr.Get() : nullptr;
@@ -51,7 +46,7 @@ void UnlockScreen::Awake() {
 }
 
 void UnlockScreen::Show(DataCore::GunData data) {
-  PlaySound("Confetti");
+  CoreSound::SoundManager::PlayOnce("Confetti");
   if (AddressablesManager* loader = AddressablesManager::Instance()) loader->DestroyAllGunInShop();
   if (ShopScreen* shop = Shop()) shop->HideLastGunVFX();
   for (Engine::Button* button : {adsBtn.Get(), tksBtn.Get(), freeClaimBtn.Get()}) {
@@ -78,7 +73,7 @@ void UnlockScreen::Show(DataCore::GunData data) {
 }
 
 void UnlockScreen::OnClickAdsButton() {
-  PlaySound("UI");
+  CoreSound::SoundManager::PlayOnce("UI");
   SetVideoButtonsInteractable(false);
   QuorvaneSDK::MediationManager* mediation = QuorvaneSDK::MediationManager::Instance();
   if (!mediation) {
@@ -99,13 +94,13 @@ void UnlockScreen::OnClickAdsButton() {
 }
 
 void UnlockScreen::OnClickThanksButton() {
-  PlaySound("UI");
+  CoreSound::SoundManager::PlayOnce("UI");
   SetVideoButtonsInteractable(false);
   Close();
 }
 
 void UnlockScreen::OnCLickFreeClaimButton() {
-  PlaySound("UI");
+  CoreSound::SoundManager::PlayOnce("UI");
   OwnGun();
   Close();
 }

@@ -22,11 +22,6 @@
 namespace CoreUI {
 namespace {
 
-void PlaySound(const char* name) {
-  if (CoreSound::SoundManager* sound = CoreSound::SoundManager::Instance())
-    sound->Play(name, false, 1.0f, -1.0f);
-}
-
 /// The glossy button sprites come in colours by name: "UI/Button/<colour>/<size>".
 constexpr std::string_view BUTTON_SPRITE = "UI/Button/";
 
@@ -65,7 +60,7 @@ void WinScreen::Show(int bullet) {
   if (adsBtn) adsBtn->GetTransform().SetLocalScale(glm::vec3(0.0f));
   if (tksBtn) tksBtn->GetTransform().SetLocalScale(glm::vec3(0.0f));
   GetGameObject().SetActive(true);
-  PlaySound("Win");
+  CoreSound::SoundManager::PlayOnce("Win");
   // The video claim is offered first, the plain one 0.75 s later.
   if (adsBtn) Engine::Tweens::Scale(adsBtn->GetTransform(), 1.0f, 0.5f).SetDelay(0.5f);
   if (tksBtn) Engine::Tweens::Scale(tksBtn->GetTransform(), 1.0f, 0.5f).SetDelay(1.25f);
@@ -129,13 +124,13 @@ void WinScreen::GreyButtons(bool grey) {
 }
 
 void WinScreen::OnClickThanksButton() {
-  PlaySound("UI");
+  CoreSound::SoundManager::PlayOnce("UI");
   SetButtonsInteractable(false);
   OnRewardCoin(coinBonus);
 }
 
 void WinScreen::OnClickAdsButton() {
-  PlaySound("UI");
+  CoreSound::SoundManager::PlayOnce("UI");
   SetButtonsInteractable(false);
   QuorvaneSDK::MediationManager* mediation = QuorvaneSDK::MediationManager::Instance();
   if (!mediation) {

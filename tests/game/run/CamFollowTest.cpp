@@ -22,16 +22,16 @@ TEST(CamFollow, FollowsWithALagAndSettlesAtTheCapturedOffset) {
   f.w.RunFrames(10);
   ExpectNear(rig.GetTransform().Position(), start);
 
-  f.Hand().game_run = true;
+  f.Hand().StartRun();
   f.w.RunFor(1.0);
-  f.Hand().game_run = false;
+  f.Hand().speed_player = 0.0f;  // the hand stands, the rig catches up
   EXPECT_LT(rig.GetTransform().Position().z, f.Hand().colider->Position().z + rig.ofsset.z);
   f.w.RunFor(1.5);
   ExpectNear(rig.GetTransform().Position(), f.Hand().colider->Position() + rig.ofsset, 0.01f);
 
-  rig.is_active = false;
+  rig.stop_follow();
   const glm::vec3 still = rig.GetTransform().Position();
-  f.Hand().game_run = true;
+  f.Hand().speed_player = HandController::DEFAULT_SPEED_PLAYER;
   f.w.RunFor(0.5);
   ExpectNear(rig.GetTransform().Position(), still, 1e-3f);
 }

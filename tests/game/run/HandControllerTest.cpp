@@ -22,7 +22,7 @@ TEST(HandController, StandsStillBeforeTheStartWhateverThePointerDoes) {
 TEST(HandController, SteeringIsRelativeAndClampedToTheTrack) {
   RunFixture f;
   HandController& h = f.Hand();
-  h.game_run = true;
+  h.StartRun();
   const float z0 = h.GetTransform().Position().z;
   f.w.RunFor(1.0);
   EXPECT_NEAR(h.GetTransform().Position().z - z0, 1.5f, 0.05f);
@@ -79,10 +79,10 @@ TEST(HandController, DamageUpgradesReachEverySlotAndInitDropsThem) {
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(h.GetDamage(i), 15 + 5 * i);
   h.IncreaseMulAttackSpeed(60);
-  h.game_run = true;
+  h.StartRun();
   f.w.RunFor(0.5);
   f.w.Drag({0.0f, 900.0f}, {500.0f, 900.0f}, 5);
-  h.game_run = false;
+  h.StopRun();
   h.Init();
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(h.GetDamage(i), HandController::bulletDmgDefault[i]);
@@ -94,7 +94,7 @@ TEST(HandController, DamageUpgradesReachEverySlotAndInitDropsThem) {
 TEST(HandController, EnemyImpactJumpsBackAndBlocksSteeringForTheJump) {
   RunFixture f;
   HandController& h = f.Hand();
-  h.game_run = true;
+  h.StartRun();
   f.w.RunFor(0.5);
   const float z = h.GetTransform().LocalPosition().z;
   h.OnEnemyImpact();

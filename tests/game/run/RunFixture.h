@@ -55,12 +55,7 @@ class RunFixture {
   std::string Label() { return hand->bulletsTxt->text; }
 
   /// The reload sign's contact: stop, no steering, camera still, then the decision.
-  void ReachReloadZone() {
-    hand->game_run = false;
-    hand->isBlockControl = true;
-    hand->camFollower->is_active = false;
-    hand->DelayToShowGuns();
-  }
+  void ReachReloadZone() { hand->StopAtReloadZone(); }
   /// Credits and delivers `bullets` as a loose-bullet pickup would.
   void Collect(int bullets) {
     hand->CountTotalBullets(bullets);

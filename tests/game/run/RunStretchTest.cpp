@@ -17,7 +17,7 @@ TEST(HandController, RunsToTheReloadZoneAndLoadsTheFullMagazines) {
   // A head start from the home screen's reload button keeps the first magazine full whatever
   // the middle lane offers.
   f.Collect(20);
-  h.game_run = true;
+  h.StartRun();
   ASSERT_TRUE(f.w.RunUntil([&h] { return !h.game_run; }, 60.0)) << "the hand never stopped";
   EXPECT_TRUE(h.isBlockControl);
   EXPECT_FALSE(f.Rig().is_active);

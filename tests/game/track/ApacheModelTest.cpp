@@ -19,7 +19,7 @@ TEST(ApacheModel, BulletsVanishAndTheGunsWin) {
   EXPECT_TRUE(f.sound->CheckPlayingSound("Shoot"));
   EXPECT_EQ(f.ui->resultRequestCount, 0);
 
-  f.hand->game_run = true;
+  f.hand->StartRun();
   f.hand->totalBullets = 35;
   // The whole row arrives in one physics step.
   for (const float x : {-0.4f, -0.2f, 0.0f, 0.2f, 0.4f})

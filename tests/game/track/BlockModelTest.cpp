@@ -19,8 +19,7 @@ glm::vec3 Centre(BlockModel& block) {
 
 /// The run is going with the guns firing.
 void Running(TrackFixture& f, int totalBullets) {
-  f.hand->game_run = true;
-  f.hand->isBlockControl = false;
+  f.hand->StartRun();
   f.hand->totalBullets = totalBullets;
 }
 

@@ -77,7 +77,7 @@ TEST(EnemyController, ZeroDamageChangesNothingButIsHeard) {
 TEST(EnemyController, LivingEnemyPunchesTheHandBack) {
   TrackFixture f;
   EnemyController& enemy = MakeEnemy(f, 500, 0);
-  f.hand->game_run = true;
+  f.hand->StartRun();
   const float startZ = f.hand->GetTransform().LocalPosition().z;
   f.hand->speed_player = 0.0f;  // only the punch moves the hand here
   Engine::GameObject& gun = f.Probe("Gun", BODY);

@@ -52,12 +52,13 @@ TEST(BulletSignBoardModel, GrantsItsBonusThroughTheVisualBullets) {
 TEST(BulletSignBoardModel, FullMagazinesPassThrough) {
   TrackFixture f;
   OneLine(f, true, 0, 10, 12);
-  f.hand->isFullBullets = true;
+  f.hand->CountTotalBullets(f.hand->MAX_BULLLETS);
   Engine::Transform& board = f.Map().bulletBoards->GetChild(0);
   f.Probe("Hand", WorldOf(board));
   f.Contact();
   EXPECT_TRUE(board.GetGameObject().ActiveSelf());
-  EXPECT_EQ(f.hand->totalBullets, 0);
+  f.w.RunFor(2.0);
+  EXPECT_EQ(f.hand->amountBullet, 0) << "nothing delivered";
 }
 
 TEST(FreeBulletsController, GroupCreditsAtOnceAndDeliversBulletByBullet) {
@@ -94,18 +95,19 @@ TEST(FreeBulletsController, GroupCreditsAtOnceAndDeliversBulletByBullet) {
 TEST(FreeBulletsController, FullMagazinesPassThrough) {
   TrackFixture f;
   OneLine(f, false, 2);
-  f.hand->isFullBullets = true;
+  f.hand->CountTotalBullets(f.hand->MAX_BULLLETS);
   Engine::Transform& groupT = f.Map().freeBullets->GetChild(0);
   f.Probe("Hand", WorldOf(groupT));
   f.Contact();
   EXPECT_FALSE(groupT.GetGameObject().GetComponent<FreeBulletsController>()->isCompleted);
-  EXPECT_EQ(f.hand->totalBullets, 0);
+  f.w.RunFor(2.0);
+  EXPECT_EQ(f.hand->amountBullet, 0) << "nothing delivered";
 }
 
 TEST(ReloadZoneSignModel, StopsTheHandOncePerTrack) {
   TrackFixture f;
-  f.hand->game_run = true;
-  f.hand->camFollower->is_active = true;
+  f.hand->StartRun();
+  f.hand->camFollower->start_follow();
   Engine::BoxCollider& sign = *f.Map().reloadSignCol;
   ASSERT_TRUE(sign.IsEnabled());
   Engine::GameObject& body =

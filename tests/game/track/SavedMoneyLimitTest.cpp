@@ -31,8 +31,7 @@ TEST(SavedMoneyLimit, BrokenBlockPaysUpToTheIntLimit) {
     block.myMoney = c.paid;
     block.Init(0);
     f.Data().SetMoney(c.saved);
-    f.hand->game_run = true;
-    f.hand->isBlockControl = false;
+    f.hand->StartRun();
     f.Bullet(block.GetTransform().Position() + glm::vec3(0, 0.3f, 0), 10);
     f.Contact();
     EXPECT_EQ(f.Data().GetMoney(), c.expected) << c.saved << " + " << c.paid;

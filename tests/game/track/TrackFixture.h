@@ -34,6 +34,8 @@ namespace TrackTest {
 
 class TrackFixture {
  public:
+  /// Vibrations of the phone, counted from the start.
+  int vibrations = 0;
   TestSupport::HeadlessWorld w;
   CoreUI::UIManager* ui = nullptr;
   CoreSound::SoundManager* sound = nullptr;
@@ -61,6 +63,7 @@ class TrackFixture {
     hand->map = *track.map;
     // Vibration is observable on a phone with the setting on.
     world.GetPlatform().SetRuntimePlatform(Engine::RuntimePlatform::Android);
+    world.GetPlatform().vibrationRecord = &vibrations;
     w.RunFrames(2);
   }
 
@@ -68,7 +71,7 @@ class TrackFixture {
   GamePlay::MapController& Map() { return *track.map; }
   GamePlay::ObjectPoolingController& Pools() { return *track.pools; }
   DataCore::DataBaseManager& Data() { return *DataCore::DataBaseManager::Instance(); }
-  int Vibrations() { return World().GetPlatform().vibrationCount; }
+  int Vibrations() const { return vibrations; }
 
   /// A moving trigger tagged `tag` (a stand-in for the hand's body or a gun) at `position`.
   Engine::GameObject& Probe(const std::string& tag, glm::vec3 position,

@@ -40,7 +40,7 @@ void Steer(TrackFixture& f) {
 TEST(TrackRun, LevelOneFromStartToTheResult) {
   TrackFixture f;
   f.Data().SetMoney(0);
-  f.hand->game_run = true;
+  f.hand->StartRun();
   const bool ended = f.w.RunUntil(
       [&] {
         Steer(f);
@@ -71,7 +71,7 @@ TEST(TrackRun, HelicopterLevelEndsAtTheHelicopter) {
   TrackFixture f;
   f.Data().SetCurrentLevel(5);
   f.hand->Init();
-  f.hand->game_run = true;
+  f.hand->StartRun();
   const bool ended = f.w.RunUntil(
       [&] {
         Steer(f);
@@ -113,7 +113,7 @@ TEST(TrackRun, BreakingThroughTheWholeWallEndsTheRunWithAWin) {
   WeakWallAssets assets;
   TrackFixture f(assets.Root());
   ASSERT_EQ(f.Map().blockLines.size(), 2u);
-  f.hand->game_run = true;
+  f.hand->StartRun();
   const bool ended = f.w.RunUntil(
       [&] {
         Steer(f);

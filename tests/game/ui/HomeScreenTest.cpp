@@ -107,7 +107,7 @@ TEST(HomeScreen, StartRunsTheHandAndKeepsOnlyTheMoney) {
   Screens s;
   s.db->SetMoney(40);
   s.Ready();
-  s.hand->isBlockControl = true;
+  s.hand->StopRun();
   s.Tap("HomeScreen/StartButton");
   EXPECT_TRUE(s.hand->game_run);
   EXPECT_FALSE(s.hand->isBlockControl);

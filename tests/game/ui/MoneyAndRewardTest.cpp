@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/scene/UiKit.h"
+#include "game/ui/UiKit.h"
 #include "game/ui/MoneyUIController.h"
 #include "game/ui/RewardEffectController.h"
 #include "game/ui/RewardEffectItem.h"

@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/scene/UiKit.h"
+#include "game/ui/UiKit.h"
 #include "game/ui/AutoZoomUI.h"
 #include "game/ui/RotatingHighlight.h"
 #include "game/ui/UIGuideController.h"

@@ -100,7 +100,8 @@ TEST(RateView, StarsCloseOrOpenTheStore) {
   EXPECT_TRUE(rate.GetGameObject().ActiveSelf());
   for (const auto& star : rate._stars)
     EXPECT_TRUE(star->ActiveSelf());
-  EXPECT_EQ(s.w->GetPlatform().LastOpenedUrl(), RateView::StoreUrl());
+  EXPECT_EQ(s.w->GetPlatform().LastOpenedUrl(),
+            "https://play.google.com/store/apps/details?id=com.example.talvrix");
   s.Tap("RateView/Close");
   s.w.RunFor(0.3);
   EXPECT_FALSE(rate.GetGameObject().ActiveSelf());

@@ -120,7 +120,8 @@ TEST(LoseScreen, RetryShowsHomeBeforeTheRunIsReset) {
   s.w.RunUntil([&] { return s.ui->loseScr.Get() != nullptr; }, 1.0);
   // A marker that Init clears and the home screen's Show reads: the reload button hides while
   // the magazines are full.
-  s.hand->isFullBullets = true;
+  s.hand->CountTotalBullets(s.hand->MAX_BULLLETS);
+  ASSERT_TRUE(s.hand->isFullBullets);
   s.Tap("LoseScreen/RetryButton");
   CoreUI::HomeScreen* home = s.ui->homeScr.Get();
   ASSERT_NE(home, nullptr);

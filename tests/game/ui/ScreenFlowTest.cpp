@@ -45,7 +45,7 @@ TEST(UIManager, LoadingScreenWaitsForHomeDelayTrackAndPools) {
     EXPECT_TRUE(s.ui->isUICompleted) << c.delay;
     s.w.RunFor(1.0);
     EXPECT_TRUE(s.ui->IsLoading()) << "track not built";
-    s.hand->isSpawnMapCompleted = true;
+    s.hand->MarkMapSpawned();
     s.w.RunFor(1.0);
     EXPECT_TRUE(s.ui->IsLoading()) << "pools not filled";
     pools.isPoolingCompleted = true;

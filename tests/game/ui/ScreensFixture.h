@@ -60,7 +60,7 @@ struct Screens {
 
   /// The home screen loaded and the loading screen gone: what the player sees after start-up.
   void Ready() {
-    hand->isSpawnMapCompleted = true;
+    hand->MarkMapSpawned();
     LoadHome();
     ui->HideLoadingScreen();
   }

@@ -22,7 +22,7 @@
 #include "game/data/DataBaseManager.h"
 #include "game/run/HandController.h"
 #include "game/scene/ShopTemplates.h"
-#include "game/scene/UiKit.h"
+#include "game/ui/UiKit.h"
 #include "game/services/MediationManager.h"
 #include "game/ui/AddressablesManager.h"
 #include "game/ui/GunIconUI.h"

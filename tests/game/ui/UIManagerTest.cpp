@@ -62,12 +62,14 @@ TEST(UIManager, VibratesOnAPhoneWithTheSettingOn) {
   for (const Case c :
        {Case{Engine::RuntimePlatform::Android, 1, 1}, Case{Engine::RuntimePlatform::Android, 0, 0},
         Case{Engine::RuntimePlatform::Headless, 1, 0}}) {
+    int vibrations = 0;
     TestSupport::HeadlessWorld w;
     UIManager& ui = MakeUI(w);
     w->GetPlatform().SetRuntimePlatform(c.platform);
+    w->GetPlatform().vibrationRecord = &vibrations;
     DataCore::DataBaseManager::Instance()->SetVibrateStatus(c.setting);
     ui.Vibrate();
-    EXPECT_EQ(w->GetPlatform().vibrationCount, c.vibrations);
+    EXPECT_EQ(vibrations, c.vibrations);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "game/scene/UiKit.h"
+#include "game/ui/UiKit.h"
 
 #include <algorithm>
 #include <cmath>
