@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/data/CONFIG.h"
 
 namespace Engine {
 class Button;
@@ -104,7 +105,7 @@ class Autopilot : public Engine::Component {
   /// The counters of a run, read while it is on (the result screens clear the track).
   struct RunCounters {
     int bullets = 0;
-    int maxBullets = 72;
+    int maxBullets = CONFIG::TOTAL_MAGAZINE_CAPACITY;
     int gunsLoaded = 0;
     int enemiesKilled = 0;
     int blocksBroken = 0;

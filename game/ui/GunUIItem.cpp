@@ -99,7 +99,7 @@ void GunUIItem::IncreaseProgress(float duartion) {
   PlaySound("Pick_Gun");
   DataCore::DataBaseManager* db = DataCore::DataBaseManager::Instance();
   if (!db) return;
-  const int slot = myData.type - 1;
+  const int slot = myData.Slot();
   float newValue = myProgress + DataCore::DataBaseManager::PROGRESS_GUNS.at(slot);
   if (newValue >= FULL_PROGRESS) newValue = 1.0f;
   db->SetUnlockProgressGun(myData.type, myData.index, newValue);
