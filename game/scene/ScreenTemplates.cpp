@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/data/CONFIG.h"
 #include "game/scene/RunScene.h"
 #include "game/scene/ScreenLayout.h"
 #include "game/scene/UiKit.h"

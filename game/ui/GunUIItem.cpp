@@ -87,7 +87,7 @@ void GunUIItem::Init(DataCore::GunData data) {
     SetButtonActive(false);
   }
   SetShown(progressVFX, false);
-  if (data.index == 5) {
+  if (data.index == CONFIG::AMOUNT_GUNS) {
     ShowVFX();
   } else {
     HideVFX();
