@@ -469,10 +469,7 @@ void Autopilot::LateUpdate() {
 }
 
 void Autopilot::Update() {
-  if (releasePending_) {
-    GameWorld().Input().Release(tapAt_);
-    releasePending_ = false;
-  }
+  FinishTap();
   ReportScreens();
   HandController* hand = hand_.Get();
   GamePlay::MapController* map = map_.Get();
@@ -483,154 +480,209 @@ void Autopilot::Update() {
     Fail("the scene is incomplete");
     return;
   }
+  if (WatchVideo()) return;
+  if (CloseRating(*ui)) return;
+  if (Stuck(*data)) return;
+  Step(*hand, *ui, *data);
+}
+
+void Autopilot::FinishTap() {
+  if (!releasePending_) return;
+  GameWorld().Input().Release(tapAt_);
+  releasePending_ = false;
+}
+
+bool Autopilot::WatchVideo() {
   // A rewarded video covers every screen until its close button is pressed; it is watched to
   // its end, since closing it early earns nothing.
-  if (QuorvaneSDK::RewardedVideoScreen* video = Video();
-      video && video->content && video->content->ActiveInHierarchy()) {
-    const double left = Sdk::AdMediation::Get().SecondsLeft();
-    if (left <= VIDEO_PICTURE_LEFT) Take(VIDEO, "video");
-    if (left <= 0.0) TapWhenReady(video->closeBtn.Get());
-    return;
-  }
-  // A rating request may come up over any screen: it is closed.
-  if (RateView* rate = ui->rateView.Get(); Shown(rate) && PopupShown(rate->content.Get())) {
-    Take(RATE, "rate");
-    TapWhenReady(Named("RateView/Close"));
-    return;
-  }
-  const double limit = phase_ == Phase::Run ? RUN_TIMEOUT : STEP_TIMEOUT;
-  if (InPhase() > limit) {
-    Fail(fmt::format("stuck for {:.0f} s (step {}, level {})", InPhase(), static_cast<int>(phase_),
-                     data->GetCurrentLevel()));
-    return;
-  }
+  QuorvaneSDK::RewardedVideoScreen* video = Video();
+  if (!video || !video->content || !video->content->ActiveInHierarchy()) return false;
+  const double left = Sdk::AdMediation::Get().SecondsLeft();
+  if (left <= VIDEO_PICTURE_LEFT) Take(VIDEO, "video");
+  if (left <= 0.0) TapWhenReady(video->closeBtn.Get());
+  return true;
+}
 
+bool Autopilot::CloseRating(CoreUI::UIManager& ui) {
+  // A rating request may come up over any screen: it is closed.
+  RateView* rate = ui.rateView.Get();
+  if (!Shown(rate) || !PopupShown(rate->content.Get())) return false;
+  Take(RATE, "rate");
+  TapWhenReady(Named("RateView/Close"));
+  return true;
+}
+
+bool Autopilot::Stuck(const DataCore::DataBaseManager& data) {
+  const double limit = phase_ == Phase::Run ? RUN_TIMEOUT : STEP_TIMEOUT;
+  if (InPhase() <= limit) return false;
+  Fail(fmt::format("stuck for {:.0f} s (step {}, level {})", InPhase(), static_cast<int>(phase_),
+                   data.GetCurrentLevel()));
+  return true;
+}
+
+void Autopilot::Step(HandController& hand, CoreUI::UIManager& ui, DataCore::DataBaseManager& data) {
   switch (phase_) {
     case Phase::WaitHome:
-      if (!HomeShown()) return;
-      Take(HOME, "home");
-      Enter(settingsDone_ ? Phase::Start : Phase::OpenSettings);
+      WaitHomeStep();
       return;
     case Phase::OpenSettings:
-      if (Shown(ui->settingsPop.Get())) {
-        Enter(Phase::SettingsShown);
-        return;
-      }
-      TapWhenReady(Named("HomeScreen/SettingsButton"));
+      OpenSettingsStep(ui);
       return;
-    case Phase::SettingsShown: {
-      CoreUI::SettingsPopupController* pop = ui->settingsPop.Get();
-      if (!pop || !PopupShown(pop->content.Get())) return;
-      Take(SETTINGS, "settings");
-      Enter(Phase::CloseSettings);
+    case Phase::SettingsShown:
+      SettingsShownStep(ui);
       return;
-    }
     case Phase::CloseSettings:
-      if (!Shown(ui->settingsPop.Get())) {
-        settingsDone_ = true;
-        Enter(Phase::WaitHome);
-        return;
-      }
-      TapWhenReady(Named("SettingsPopup/BackButton"));
+      CloseSettingsStep(ui);
       return;
     case Phase::Start:
-      if (hand->game_run) {
-        level_ = data->GetCurrentLevel();
-        avoid_ = config_.moments && levelsPlayed_ + 1 == LOSE_ON_PURPOSE_LEVEL;
-        resultsBefore_ = ui->resultRequestCount;
-        moneyBefore_ = data->GetMoney();
-        runStart_ = Now();
-        counters_ = {};
-        sawLoading_ = false;
-        loadingSince_ = -1.0;
-        shootingSince_ = -1.0;
-        steering_.emplace(GameWorld());
-        Enter(Phase::Run);
-        RunFrame();
-        return;
-      }
-      if (HomeShown()) TapWhenReady(Named("HomeScreen/StartButton"));
+      StartStep(hand, ui, data);
       return;
     case Phase::Run:
       RunFrame();
       return;
     case Phase::Result:
-      if (Shown(ui->winScr.Get())) {
-        claimed_ = false;
-        Enter(Phase::WinClaim);
-      } else if (Shown(ui->loseScr.Get())) {
-        Enter(Phase::Lose);
-      }
+      ResultStep(ui);
       return;
-    case Phase::WinClaim: {
-      CoreUI::WinScreen* win = ui->winScr.Get();
-      if (Shown(ui->shopScr.Get()) || !Shown(win)) {
-        shopSeen_ = false;
-        shopSince_ = -1.0;
-        Enter(Phase::Shop);
-        return;
-      }
-      // Both claims are offered once the plain one has grown in.
-      if (!Ready(win->adsBtn.Get()) || !Ready(win->tksBtn.Get())) return;
-      if (InPhase() < SCREEN_SETTLE) return;
-      Take(WIN, "win");
-      // A video that did not reward gives the buttons back: the plain claim then.
-      const bool video = !claimed_ && Engine::Random::Current().Value() < 0.5f;
-      if (TapWhenReady(video ? win->adsBtn.Get() : win->tksBtn.Get())) claimed_ = true;
+    case Phase::WinClaim:
+      WinClaimStep(ui);
       return;
-    }
     case Phase::Shop:
-      if (Shown(ui->unlockScr.Get())) {
-        Enter(Phase::Unlock);
-        return;
-      }
-      if (CoreUI::ShopScreen* shop = ui->shopScr.Get(); Shown(shop)) {
-        if (shopSince_ < 0.0) shopSince_ = Now();
-        shopSeen_ = true;
-        if (Now() - shopSince_ < SCREEN_SETTLE) return;
-        Take(SHOP, "shop");
-        // No type had a gun to grow (its next gun is full but was declined, or it has the last
-        // gun): the shop stays open and only its back button leads home.
-        if (shop->progressData.empty()) TapWhenReady(shop->backBtn.Get());
-        return;
-      }
-      if (shopSeen_ && HomeShown()) NextLevel();
+      ShopStep(ui);
       return;
-    case Phase::Unlock: {
-      CoreUI::UnlockScreen* unlock = ui->unlockScr.Get();
-      if (!Shown(unlock)) {
-        Enter(Phase::Shop);
-        return;
-      }
-      Engine::Button* target = nullptr;
-      if (unlock->freeClaimBtn && unlock->freeClaimBtn->GetGameObject().ActiveInHierarchy()) {
-        target = unlock->freeClaimBtn.Get();
-      } else {
-        if (!Ready(unlock->adsBtn.Get()) || !Ready(unlock->tksBtn.Get())) return;
-        target = nullptr;
-      }
-      if (target && !Ready(target)) return;
-      if (InPhase() < SCREEN_SETTLE) return;
-      Take(UNLOCK, "unlock");
-      if (!target) {
-        target =
-            Engine::Random::Current().Value() < 0.5f ? unlock->adsBtn.Get() : unlock->tksBtn.Get();
-      }
-      TapWhenReady(target);
+    case Phase::Unlock:
+      UnlockStep(ui);
       return;
-    }
     case Phase::Lose:
-      if (HomeShown()) {
-        NextLevel();
-        return;
-      }
-      if (!Shown(ui->loseScr.Get()) || InPhase() < SCREEN_SETTLE) return;
-      Take(LOSE, "lose");
-      TapWhenReady(Named("LoseScreen/RetryButton"));
+      LoseStep(ui);
       return;
     case Phase::Done:
       return;
   }
+}
+
+void Autopilot::WaitHomeStep() {
+  if (!HomeShown()) return;
+  Take(HOME, "home");
+  Enter(settingsDone_ ? Phase::Start : Phase::OpenSettings);
+}
+
+void Autopilot::OpenSettingsStep(CoreUI::UIManager& ui) {
+  if (Shown(ui.settingsPop.Get())) {
+    Enter(Phase::SettingsShown);
+    return;
+  }
+  TapWhenReady(Named("HomeScreen/SettingsButton"));
+}
+
+void Autopilot::SettingsShownStep(CoreUI::UIManager& ui) {
+  CoreUI::SettingsPopupController* pop = ui.settingsPop.Get();
+  if (!pop || !PopupShown(pop->content.Get())) return;
+  Take(SETTINGS, "settings");
+  Enter(Phase::CloseSettings);
+}
+
+void Autopilot::CloseSettingsStep(CoreUI::UIManager& ui) {
+  if (!Shown(ui.settingsPop.Get())) {
+    settingsDone_ = true;
+    Enter(Phase::WaitHome);
+    return;
+  }
+  TapWhenReady(Named("SettingsPopup/BackButton"));
+}
+
+void Autopilot::StartStep(HandController& hand, CoreUI::UIManager& ui,
+                          DataCore::DataBaseManager& data) {
+  if (!hand.game_run) {
+    if (HomeShown()) TapWhenReady(Named("HomeScreen/StartButton"));
+    return;
+  }
+  level_ = data.GetCurrentLevel();
+  avoid_ = config_.moments && levelsPlayed_ + 1 == LOSE_ON_PURPOSE_LEVEL;
+  resultsBefore_ = ui.resultRequestCount;
+  moneyBefore_ = data.GetMoney();
+  runStart_ = Now();
+  counters_ = {};
+  sawLoading_ = false;
+  loadingSince_ = -1.0;
+  shootingSince_ = -1.0;
+  steering_.emplace(GameWorld());
+  Enter(Phase::Run);
+  RunFrame();
+}
+
+void Autopilot::ResultStep(CoreUI::UIManager& ui) {
+  if (Shown(ui.winScr.Get())) {
+    claimed_ = false;
+    Enter(Phase::WinClaim);
+  } else if (Shown(ui.loseScr.Get())) {
+    Enter(Phase::Lose);
+  }
+}
+
+void Autopilot::WinClaimStep(CoreUI::UIManager& ui) {
+  CoreUI::WinScreen* win = ui.winScr.Get();
+  if (Shown(ui.shopScr.Get()) || !Shown(win)) {
+    shopSeen_ = false;
+    shopSince_ = -1.0;
+    Enter(Phase::Shop);
+    return;
+  }
+  // Both claims are offered once the plain one has grown in.
+  if (!Ready(win->adsBtn.Get()) || !Ready(win->tksBtn.Get())) return;
+  if (InPhase() < SCREEN_SETTLE) return;
+  Take(WIN, "win");
+  // A video that did not reward gives the buttons back: the plain claim then.
+  const bool video = !claimed_ && Engine::Random::Current().Value() < 0.5f;
+  if (TapWhenReady(video ? win->adsBtn.Get() : win->tksBtn.Get())) claimed_ = true;
+}
+
+void Autopilot::ShopStep(CoreUI::UIManager& ui) {
+  if (Shown(ui.unlockScr.Get())) {
+    Enter(Phase::Unlock);
+    return;
+  }
+  if (CoreUI::ShopScreen* shop = ui.shopScr.Get(); Shown(shop)) {
+    if (shopSince_ < 0.0) shopSince_ = Now();
+    shopSeen_ = true;
+    if (Now() - shopSince_ < SCREEN_SETTLE) return;
+    Take(SHOP, "shop");
+    // No type had a gun to grow (its next gun is full but was declined, or it has the last
+    // gun): the shop stays open and only its back button leads home.
+    if (shop->progressData.empty()) TapWhenReady(shop->backBtn.Get());
+    return;
+  }
+  if (shopSeen_ && HomeShown()) NextLevel();
+}
+
+void Autopilot::UnlockStep(CoreUI::UIManager& ui) {
+  CoreUI::UnlockScreen* unlock = ui.unlockScr.Get();
+  if (!Shown(unlock)) {
+    Enter(Phase::Shop);
+    return;
+  }
+  Engine::Button* target = nullptr;
+  if (unlock->freeClaimBtn && unlock->freeClaimBtn->GetGameObject().ActiveInHierarchy()) {
+    target = unlock->freeClaimBtn.Get();
+  } else if (!Ready(unlock->adsBtn.Get()) || !Ready(unlock->tksBtn.Get())) {
+    return;
+  }
+  if (target && !Ready(target)) return;
+  if (InPhase() < SCREEN_SETTLE) return;
+  Take(UNLOCK, "unlock");
+  if (!target) {
+    target = Engine::Random::Current().Value() < 0.5f ? unlock->adsBtn.Get() : unlock->tksBtn.Get();
+  }
+  TapWhenReady(target);
+}
+
+void Autopilot::LoseStep(CoreUI::UIManager& ui) {
+  if (HomeShown()) {
+    NextLevel();
+    return;
+  }
+  if (!Shown(ui.loseScr.Get()) || InPhase() < SCREEN_SETTLE) return;
+  Take(LOSE, "lose");
+  TapWhenReady(Named("LoseScreen/RetryButton"));
 }
 
 void Autopilot::RunFrame() {

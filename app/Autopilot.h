@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/data/CONFIG.h"
 
 namespace Engine {
 class Button;
@@ -28,6 +29,10 @@ class MapController;
 namespace CoreUI {
 class UIManager;
 }  // namespace CoreUI
+
+namespace DataCore {
+class DataBaseManager;
+}  // namespace DataCore
 
 namespace QuorvaneSDK {
 class RewardedVideoScreen;
@@ -104,7 +109,7 @@ class Autopilot : public Engine::Component {
   /// The counters of a run, read while it is on (the result screens clear the track).
   struct RunCounters {
     int bullets = 0;
-    int maxBullets = 72;
+    int maxBullets = CONFIG::TOTAL_MAGAZINE_CAPACITY;
     int gunsLoaded = 0;
     int enemiesKilled = 0;
     int blocksBroken = 0;
@@ -201,6 +206,27 @@ class Autopilot : public Engine::Component {
   /// The rewarded video overlay, or null.
   [[nodiscard]] QuorvaneSDK::RewardedVideoScreen* Video() const;
   [[nodiscard]] bool PopupShown(const Engine::GameObject* popup) const;
+  /// Lets go of last frame's tap.
+  void FinishTap();
+  /// While a rewarded video is up, waits it out and closes it; true while it is up.
+  bool WatchVideo();
+  /// Closes a rating request over any screen; true when one was up.
+  bool CloseRating(CoreUI::UIManager& ui);
+  /// Fails the run when the current step has taken too long; true when it has.
+  bool Stuck(const DataCore::DataBaseManager& data);
+  /// One frame of the current step.
+  void Step(HandController& hand, CoreUI::UIManager& ui, DataCore::DataBaseManager& data);
+  void WaitHomeStep();
+  void OpenSettingsStep(CoreUI::UIManager& ui);
+  void SettingsShownStep(CoreUI::UIManager& ui);
+  void CloseSettingsStep(CoreUI::UIManager& ui);
+  /// Taps start on the home screen; once the run is on, resets the level's counters.
+  void StartStep(HandController& hand, CoreUI::UIManager& ui, DataCore::DataBaseManager& data);
+  void ResultStep(CoreUI::UIManager& ui);
+  void WinClaimStep(CoreUI::UIManager& ui);
+  void ShopStep(CoreUI::UIManager& ui);
+  void UnlockStep(CoreUI::UIManager& ui);
+  void LoseStep(CoreUI::UIManager& ui);
   void RunFrame();
   void EndLevel();
   void NextLevel();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -20,7 +21,7 @@ using P = SpritePainter;
 using glm::vec2;
 using glm::vec4;
 
-constexpr float PI = 3.14159265358979f;
+constexpr float PI = std::numbers::pi_v<float>;
 constexpr vec4 INK{0.10f, 0.12f, 0.22f, 1.0f};
 constexpr vec4 WHITE{1.0f};
 constexpr vec4 GOLD{1.0f, 0.80f, 0.18f, 1.0f};

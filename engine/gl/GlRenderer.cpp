@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,7 +28,7 @@
 namespace Engine {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
+constexpr float PI = std::numbers::pi_v<float>;
 
 // Quad shader modes.
 constexpr float MODE_TEXTURE = 0.0f;

@@ -1,6 +1,7 @@
 #include "engine/gl/MeshBuilder.h"
 
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -8,7 +9,7 @@
 namespace Engine {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
+constexpr float PI = std::numbers::pi_v<float>;
 
 void Quad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
   const auto base = static_cast<std::uint32_t>(m.vertices.size());

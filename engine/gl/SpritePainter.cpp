@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -12,7 +13,7 @@
 namespace Engine {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
+constexpr float PI = std::numbers::pi_v<float>;
 
 float Coverage(float distance) {
   return std::clamp(0.5f - distance, 0.0f, 1.0f);

@@ -43,7 +43,10 @@ class Canvas : public Component {
   void OnDisable() override;
   void Update() override;
 
-  /// Reference resolution in reference units, 1080 x 1920 by default.
+  /// The portrait phone canvas, in reference units, that a new canvas starts from.
+  static constexpr glm::vec2 DEFAULT_REFERENCE_RESOLUTION{1080.0f, 1920.0f};
+
+  /// Reference resolution in reference units, DEFAULT_REFERENCE_RESOLUTION unless set.
   [[nodiscard]] glm::vec2 ReferenceResolution() const noexcept { return reference_; }
   void SetReferenceResolution(glm::vec2 reference);
   [[nodiscard]] CanvasScaleMode ScaleMode() const noexcept { return scaleMode_; }
@@ -90,7 +93,7 @@ class Canvas : public Component {
  private:
   void Apply(glm::vec2 screen, float scale);
 
-  glm::vec2 reference_{1080.0f, 1920.0f};
+  glm::vec2 reference_ = DEFAULT_REFERENCE_RESOLUTION;
   CanvasScaleMode scaleMode_ = CanvasScaleMode::ScaleWithScreenSize;
   ScreenMatchMode matchMode_ = ScreenMatchMode::Expand;
   float match_ = 0.0f;
@@ -98,7 +101,7 @@ class Canvas : public Component {
   int sortOrder_ = 0;
   std::uint64_t sequence_ = 0;
   bool dirty_ = true;
-  glm::vec2 appliedScreen_{1080.0f, 1920.0f};
+  glm::vec2 appliedScreen_ = DEFAULT_REFERENCE_RESOLUTION;
   float appliedScale_ = 1.0f;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <numeric>
 #include <string_view>
 
 /// The game's fixed constants: the keys of the saved values and the sizes of the gun and level
@@ -22,6 +24,11 @@ class CONFIG {
   /// Guns per gun type.
   static constexpr int AMOUNT_GUNS = 5;
   static constexpr int AMOUNT_GUN_TYPES = 5;
+  /// Bullets each gun type's magazine holds, by gun slot (type - 1).
+  static constexpr std::array<int, AMOUNT_GUN_TYPES> MAGAZINE_CAPACITY = {15, 20, 14, 18, 5};
+  /// Bullets all magazines hold together.
+  static constexpr int TOTAL_MAGAZINE_CAPACITY =
+      std::accumulate(MAGAZINE_CAPACITY.begin(), MAGAZINE_CAPACITY.end(), 0);
   /// Records in the level document; above this level number the shuffled sequence is played.
   static constexpr int AMOUNT_LEVEL = 50;
 };

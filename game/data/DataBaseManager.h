@@ -22,7 +22,8 @@ namespace DataCore {
 class DataBaseManager : public Singleton<DataBaseManager> {
  public:
   /// Unlock progress a gun of type t gains per step, entry t - 1 (0.3333 is that decimal).
-  static constexpr std::array<float, 5> PROGRESS_GUNS = {0.5f, 0.3333f, 0.3333f, 0.2f, 0.1f};
+  static constexpr std::array<float, CONFIG::AMOUNT_GUN_TYPES> PROGRESS_GUNS = {
+      0.5f, 0.3333f, 0.3333f, 0.2f, 0.1f};
   /// Resource path of the level document when no `configTextAsset` is configured.
   static constexpr std::string_view CONFIG_TEXT_PATH = "levels";
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/data/CONFIG.h"
 #include "game/data/ConfigData.h"
 
 namespace DataCore {
@@ -19,8 +20,8 @@ class LevelDocument {
   static constexpr int MAX_SIGN_BOARD_LINES = 10;
   /// Longest track, in lines.
   static constexpr int MAX_TRACK_LINES = 60;
-  /// Largest "+N" of a sign board: all five magazines together hold 72 bullets.
-  static constexpr int MAX_BOARD_BULLETS = 72;
+  /// Largest "+N" of a sign board: what all magazines together hold.
+  static constexpr int MAX_BOARD_BULLETS = CONFIG::TOTAL_MAGAZINE_CAPACITY;
   /// Largest enemy-level template number ("EnemyLevels/<n>").
   static constexpr int MAX_ENEMY_LEVEL = 999;
   /// Upper bound of the designer's counters (`totalAmmo`, `lineRoad`, ...), which no code reads.

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "game/data/CONFIG.h"
 
 /// The camera rig: follows `target` with a lag; the camera under it takes the running view, the
 /// close-ups while magazines go into the guns, and the shooting view.
@@ -34,11 +35,11 @@ class CamFollow : public Engine::Component {
   /// Camera local rotation while loading, Euler degrees.
   static constexpr glm::vec3 pushMagazineRot{40.0f, -30.0f, 0.0f};
   /// Camera local position when a magazine's close-up begins, by gun slot.
-  static constexpr std::array<glm::vec3, 5> beginMagazinePos = {
+  static constexpr std::array<glm::vec3, CONFIG::AMOUNT_GUN_TYPES> beginMagazinePos = {
       glm::vec3{0.4f, 2.0f, 0.2f}, glm::vec3{0.5f, 2.0f, 0.2f}, glm::vec3{1.0f, 2.0f, -0.2f},
       glm::vec3{1.25f, 2.0f, -0.2f}, glm::vec3{1.25f, 2.0f, -0.2f}};
   /// Camera local position the close-up glides to, by gun slot.
-  static constexpr std::array<glm::vec3, 5> endMagazinePos = {
+  static constexpr std::array<glm::vec3, CONFIG::AMOUNT_GUN_TYPES> endMagazinePos = {
       glm::vec3{0.0f, 2.0f, 1.15f}, glm::vec3{0.32f, 2.0f, 1.0f}, glm::vec3{0.68f, 2.0f, 0.92f},
       glm::vec3{0.95f, 2.0f, 1.1f}, glm::vec3{1.25f, 2.0f, 0.7f}};
   /// The running view, local to the rig.

@@ -26,9 +26,9 @@ void GunModel::SpawnBody(int type) {
     }
   }
   for (int k = 0; k < GUNS_PER_TYPE; ++k) {
-    if (colliders[k]) colliders[k]->SetActive(k + 1 == n);
+    if (colliders[k]) colliders[k]->SetActive(k == DataCore::GunData::EntryOfIndex(n));
   }
-  myCollider = colliders.at(n - 1);
+  myCollider = colliders.at(DataCore::GunData::EntryOfIndex(n));
 }
 
 void GunModel::PlayAnim(float durationTime) {

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "game/data/CONFIG.h"
 
 namespace GamePlay {
 
@@ -13,7 +14,7 @@ namespace GamePlay {
 class GunModel : public Engine::Component {
  public:
   /// Guns per type, one muzzle and one collider each.
-  static constexpr int GUNS_PER_TYPE = 5;
+  static constexpr int GUNS_PER_TYPE = CONFIG::AMOUNT_GUNS;
   /// Kick of the recoil about the local x axis, degrees.
   static constexpr float RECOIL_ANGLE = 10.0f;
   /// Delay before the kick and before its return, seconds.

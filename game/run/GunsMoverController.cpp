@@ -49,7 +49,8 @@ void GunsMoverController::SetDefaultGuns() {
     gun->SetParent(gunsPool.Get(), true);
     gun->SetLocalPosition(glm::vec3(0.0f));
     gun->SetLocalEulerAngles(glm::vec3(0.0f));
-    if (GunModel* model = gun->GetGameObject().GetComponent<GunModel>()) model->SpawnBody(i + 1);
+    if (GunModel* model = gun->GetGameObject().GetComponent<GunModel>())
+      model->SpawnBody(DataCore::GunData::TypeOfSlot(i));
   }
   if (gunsPool) {
     gunsPool->SetParent(&GetTransform(), true);
@@ -94,7 +95,9 @@ Engine::Transform* GunsMoverController::GetMagazinesPool() const {
 }
 
 Engine::Transform* GunsMoverController::GetMagazinePoint(int index) const {
-  return arrayMagazineTrans.at(index).arr.at(ChosenGun(index + 1) - 1).trans.Get();
+  const int entry =
+      DataCore::GunData::EntryOfIndex(ChosenGun(DataCore::GunData::TypeOfSlot(index)));
+  return arrayMagazineTrans.at(index).arr.at(entry).trans.Get();
 }
 
 Engine::Transform* GunsMoverController::GetGunTranform(int index) const {
@@ -141,7 +144,9 @@ void GunsMoverController::Shoot(int index) {
   GunModel* model = gun->GetGameObject().GetComponent<GunModel>();
   if (!flying || !model) return;
   flying->myDamage = hand->GetDamage(index);
-  Engine::Transform* muzzle = model->barrelPoints.at(ChosenGun(index + 1) - 1).Get();
+  const int entry =
+      DataCore::GunData::EntryOfIndex(ChosenGun(DataCore::GunData::TypeOfSlot(index)));
+  Engine::Transform* muzzle = model->barrelPoints.at(entry).Get();
   if (!muzzle) return;
   muzzle->SetLocalScale(glm::vec3(1.0f));
   Engine::Transform& t = bullet->GetTransform();

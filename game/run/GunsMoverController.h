@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/routine/Routine.h"
+#include "game/data/CONFIG.h"
 #include "game/run/ArrayCustomMagazinePos.h"
 
 namespace GamePlay {
@@ -18,7 +19,7 @@ class GunsMoverController : public Engine::Component {
   /// An action run when a movement of the row is over (captures up to 48 bytes).
   using Action = Engine::Callback<void()>;
 
-  static constexpr int GUN_SLOTS = 5;
+  static constexpr int GUN_SLOTS = CONFIG::AMOUNT_GUN_TYPES;
   /// Default local x of the guns in the display row (0.349, not 0.35).
   static constexpr std::array<float, GUN_SLOTS> DEFAULT_GUN_POSX = {-0.6f, -0.3f, 0.0f, 0.349f,
                                                                     0.8f};

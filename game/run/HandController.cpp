@@ -109,7 +109,7 @@ void HandController::SetDefaultPropertises() {
 
   isFullBullets = false;
   totalBullets = 0;
-  MAX_BULLLETS = TotalCapacity();
+  MAX_BULLLETS = CONFIG::TOTAL_MAGAZINE_CAPACITY;
 
   currentDelayShootings = delayShootingsDefault;
   currentBulletDmg = bulletDmgDefault;
@@ -236,8 +236,9 @@ void HandController::SetDefaultMagazines() {
   }
   DataCore::DataBaseManager& data = Data();
   for (int s = 0; s < GUN_SLOTS; ++s) {
-    const int n = data.GetIndexOfChoosedGun(s + 1);
-    const MagazineControllerData& d = magazineDatas[s].arr.at(n - 1);
+    const DataCore::GunData chosen =
+        DataCore::GunData::FromSlot(s, data.GetIndexOfChoosedGun(DataCore::GunData::TypeOfSlot(s)));
+    const MagazineControllerData& d = magazineDatas[s].arr.at(chosen.Entry());
     magazines.push_back(d.controller);
     GamePlay::MagazineController* magazine = d.controller.Get();
     if (!magazine) continue;
@@ -245,8 +246,8 @@ void HandController::SetDefaultMagazines() {
     for (Engine::Transform* child : holder.Children()) {
       magazine->GetGameObject().GetWorld().Destroy(child->GetGameObject());
     }
-    if (Engine::GameObject* model =
-            Engine::Resources::Instantiate(ModelAddresses::MagazinePath(s + 1, d.index), &holder)) {
+    if (Engine::GameObject* model = Engine::Resources::Instantiate(
+            ModelAddresses::MagazinePath(chosen.type, d.index), &holder)) {
       Engine::Transform& m = model->GetTransform();
       m.SetLocalPosition(glm::vec3(0.0f));
       m.SetLocalEulerAngles(glm::vec3(0.0f));
@@ -442,14 +443,15 @@ Engine::Routine HandController::PutMagazineInGun() {
     Engine::Transform* gun = guns ? guns->GetGunTranform(i) : nullptr;
     bool popUpSound = true;
     if (magazine && point && gun) {
-      const int n = data.GetIndexOfChoosedGun(i + 1);
+      const int type = DataCore::GunData::TypeOfSlot(i);
+      const int n = data.GetIndexOfChoosedGun(type);
       const glm::vec3 target =
           point->LocalPosition() + glm::vec3(distanceDefaultGun[i], 0.0f, 0.0f);
       Engine::Transform& m = magazine->GetTransform();
       Engine::Tweens::LocalRotate(m, point->LocalRotation(), MAGAZINE_TURN_TIME);
       Engine::Tweens::Scale(m, point->LocalScale(), MAGAZINE_TURN_TIME);
-      const bool fromRight = IsRightToCenterMagazine(i + 1, n);
-      if (fromRight || IsHighToLowMagazine(i + 1, n)) {
+      const bool fromRight = IsRightToCenterMagazine(type, n);
+      if (fromRight || IsHighToLowMagazine(type, n)) {
         popUpSound = false;
         const glm::vec3 above =
             gun->Position() + (fromRight ? RIGHT_PATH_OFFSET : HIGH_PATH_OFFSET);

@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/WorldText.h"
 #include "engine/routine/Routine.h"
+#include "game/data/CONFIG.h"
 #include "game/run/ArrayMagazineControllerData.h"
 
 class CamFollow;
@@ -40,7 +41,7 @@ class HandController : public Engine::Component {
   /// An action run when a movement is over (captures up to 48 bytes).
   using Action = Engine::Callback<void()>;
 
-  static constexpr int GUN_SLOTS = 5;
+  static constexpr int GUN_SLOTS = CONFIG::AMOUNT_GUN_TYPES;
 
   // What a run starts from (the fields' initial values and SetDefaultPropertises).
   static constexpr float DEFAULT_SPEED_PLAYER = 1.5f;
@@ -94,8 +95,8 @@ class HandController : public Engine::Component {
   int gunIndex = -1;
   /// Bullets credited at pickup, capped at MAX_BULLLETS.
   int totalBullets = 0;
-  /// Capacity of all magazines together (72); set at Init.
-  int MAX_BULLLETS = TotalCapacity();
+  /// Capacity of all magazines together; set at Init.
+  int MAX_BULLLETS = CONFIG::TOTAL_MAGAZINE_CAPACITY;
   /// Every magazine is full.
   bool isFullBullets = false;
   /// Divides every fire delay; 1 at Init, at most 4.
@@ -115,14 +116,7 @@ class HandController : public Engine::Component {
       glm::vec3{0.037f, 0.0f, -0.535f}, glm::vec3{-0.163f, 0.0f, -0.642f},
       glm::vec3{0.126f, 0.0f, -0.716f}};
   /// Magazine capacity per gun slot.
-  static constexpr std::array<int, GUN_SLOTS> amountBullets = {15, 20, 14, 18, 5};
-  /// The capacity of all magazines together.
-  [[nodiscard]] static constexpr int TotalCapacity() {
-    int total = 0;
-    for (const int capacity : amountBullets)
-      total += capacity;
-    return total;
-  }
+  static constexpr std::array<int, GUN_SLOTS> amountBullets = CONFIG::MAGAZINE_CAPACITY;
   /// Base fire delay per gun slot, seconds.
   static constexpr std::array<float, GUN_SLOTS> delayShootingsDefault = {0.6f, 0.18f, 0.36f, 0.25f,
                                                                          0.75f};

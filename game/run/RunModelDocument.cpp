@@ -126,7 +126,8 @@ void ReadParts(const Json& record, std::vector<RunModelDocument::Part>& out, Fau
 // The records of `member`, each read by `read` into its (type, index) slot; every slot once.
 template <typename Record, typename Read>
 bool ReadRecords(const std::string& text, std::string_view file, const char* member,
-                 const char* noun, std::array<Record, 25>& out, std::string& error, Read read) {
+                 const char* noun, std::array<Record, DataCore::GunData::AMOUNT_ALL_GUNS>& out,
+                 std::string& error, Read read) {
   Faults faults(file);
   Json doc;
   std::string fault;
@@ -141,7 +142,7 @@ bool ReadRecords(const std::string& text, std::string_view file, const char* mem
     error = faults.Text();
     return false;
   }
-  std::array<bool, 25> seen{};
+  std::array<bool, DataCore::GunData::AMOUNT_ALL_GUNS> seen{};
   for (std::size_t r = 0; r < list->size(); ++r) {
     const Json& record = (*list)[r];
     std::string where = std::string(noun) + " entry " + std::to_string(r);
@@ -150,13 +151,13 @@ bool ReadRecords(const std::string& text, std::string_view file, const char* mem
       continue;
     }
     Record value;
-    if (!ReadInt(record, "type", 1, 5, value.type, faults, where) ||
-        !ReadInt(record, "index", 1, 5, value.index, faults, where)) {
+    if (!ReadInt(record, "type", 1, CONFIG::AMOUNT_GUN_TYPES, value.type, faults, where) ||
+        !ReadInt(record, "index", 1, CONFIG::AMOUNT_GUNS, value.index, faults, where)) {
       continue;
     }
     where =
         std::string(noun) + " " + std::to_string(value.type) + "/" + std::to_string(value.index);
-    const int slot = (value.type - 1) * 5 + (value.index - 1);
+    const int slot = DataCore::GunData{value.type, value.index}.FlatIndex();
     if (seen[slot]) {
       faults.Add(where, "", "appears more than once");
       continue;
@@ -166,11 +167,12 @@ bool ReadRecords(const std::string& text, std::string_view file, const char* mem
     read(record, value, faults, where);
     out[slot] = std::move(value);
   }
-  for (int slot = 0; slot < 25; ++slot) {
+  for (int slot = 0; slot < DataCore::GunData::AMOUNT_ALL_GUNS; ++slot) {
     if (!seen[slot]) {
-      faults.Add(std::string(noun) + " " + std::to_string(slot / 5 + 1) + "/" +
-                     std::to_string(slot % 5 + 1),
-                 "", "missing");
+      const DataCore::GunData gun = DataCore::GunData::FromFlat(slot);
+      faults.Add(
+          std::string(noun) + " " + std::to_string(gun.type) + "/" + std::to_string(gun.index), "",
+          "missing");
     }
   }
   if (faults.Any()) {

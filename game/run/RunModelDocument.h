@@ -9,13 +9,14 @@
 #include <glm/vec4.hpp>
 
 #include "engine/render/MeshRenderer.h"
+#include "game/data/GunData.h"
 
 /// The model documents of the run: the look of the 25 guns ("GunModels/models.json") and of the
 /// 25 magazines ("Magazines/models.json"), by gun type and number.
 class RunModelDocument {
  public:
-  static constexpr int TYPES = 5;
-  static constexpr int GUNS_PER_TYPE = 5;
+  static constexpr int TYPES = CONFIG::AMOUNT_GUN_TYPES;
+  static constexpr int GUNS_PER_TYPE = CONFIG::AMOUNT_GUNS;
 
   /// One mesh of a model: offset, size and rotation (Euler degrees) in the model's frame.
   struct Part {
@@ -56,9 +57,9 @@ class RunModelDocument {
     glm::vec4 bulletColor{1.0f};
   };
 
-  /// Entry (type - 1) * 5 + (index - 1).
-  using Guns = std::array<Gun, TYPES * GUNS_PER_TYPE>;
-  using Magazines = std::array<Magazine, TYPES * GUNS_PER_TYPE>;
+  /// Entry DataCore::GunData::FlatIndex() of each gun.
+  using Guns = std::array<Gun, DataCore::GunData::AMOUNT_ALL_GUNS>;
+  using Magazines = std::array<Magazine, DataCore::GunData::AMOUNT_ALL_GUNS>;
 
   /// Paths of the documents in the content folder, and their resource paths.
   static constexpr std::string_view GUNS_FILE = "GunModels/models.json";

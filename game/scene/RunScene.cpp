@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/WorldText.h"
 #include "engine/resources/Resources.h"
+#include "game/data/GunData.h"
 #include "game/run/BulletsInMagazines.h"
 #include "game/run/CamFollow.h"
 #include "game/run/GunModel.h"
@@ -73,11 +74,11 @@ GameObject& BuildModel(World& world, Transform* parent, const std::string& name,
 }
 
 const RunModelDocument::Gun& GunOf(const RunModelDocument::Guns& guns, int type, int index) {
-  return guns.at(static_cast<std::size_t>((type - 1) * 5 + (index - 1)));
+  return guns.at(static_cast<std::size_t>(DataCore::GunData{type, index}.FlatIndex()));
 }
 const RunModelDocument::Magazine& MagazineOf(const RunModelDocument::Magazines& magazines, int type,
                                              int index) {
-  return magazines.at(static_cast<std::size_t>((type - 1) * 5 + (index - 1)));
+  return magazines.at(static_cast<std::size_t>(DataCore::GunData{type, index}.FlatIndex()));
 }
 
 // The visible hand: a palm holding the magazines, four fingers and a thumb.
@@ -123,8 +124,10 @@ GameObject& BuildHandModel(World& world, Transform& parent) {
 // One magazine entry of the hand: body, model holder (child 1), top and bullet display.
 GamePlay::MagazineController& BuildMagazineEntry(World& world, Transform& parent, int slot,
                                                  int index, const RunModelDocument::Magazine& doc) {
-  GameObject& go =
-      Child(world, "Magazine" + std::to_string(slot + 1) + "_" + std::to_string(index), parent);
+  GameObject& go = Child(world,
+                         "Magazine" + std::to_string(DataCore::GunData::TypeOfSlot(slot)) + "_" +
+                             std::to_string(index),
+                         parent);
   auto& magazine = go.AddComponent<GamePlay::MagazineController>();
   GameObject& body = Child(world, "Body", go.GetTransform());
   Child(world, "Model", go.GetTransform());
@@ -155,20 +158,22 @@ GamePlay::MagazineController& BuildMagazineEntry(World& world, Transform& parent
 // One gun of the row: model holder, a muzzle and a "Gun" collider per gun number.
 GamePlay::GunModel& BuildGun(World& world, Transform& parent, int slot,
                              const RunModelDocument::Guns& docs) {
-  GameObject& go = Child(world, "Gun" + std::to_string(slot + 1), parent);
+  GameObject& go =
+      Child(world, "Gun" + std::to_string(DataCore::GunData::TypeOfSlot(slot)), parent);
   go.AddComponent<Engine::MovingBody>();
   auto& gun = go.AddComponent<GamePlay::GunModel>();
   gun.gunBody = Child(world, "Body", go.GetTransform()).GetTransform();
-  for (int n = 1; n <= 5; ++n) {
-    const RunModelDocument::Gun& doc = GunOf(docs, slot + 1, n);
+  for (int n = 1; n <= CONFIG::AMOUNT_GUNS; ++n) {
+    const RunModelDocument::Gun& doc = GunOf(docs, DataCore::GunData::TypeOfSlot(slot), n);
     GameObject& muzzle = Child(world, "Muzzle" + std::to_string(n), go.GetTransform(), doc.muzzle);
-    gun.barrelPoints[static_cast<std::size_t>(n - 1)] = muzzle.GetTransform();
+    gun.barrelPoints[static_cast<std::size_t>(DataCore::GunData::EntryOfIndex(n))] =
+        muzzle.GetTransform();
     GameObject& colliderGo = Child(world, "Collider" + std::to_string(n), go.GetTransform());
     colliderGo.SetTag("Gun");
     auto& collider = colliderGo.AddComponent<Engine::BoxCollider>();
     collider.SetCenter(doc.colliderCenter);
     collider.SetSize(doc.colliderSize);
-    gun.colliders[static_cast<std::size_t>(n - 1)] = colliderGo;
+    gun.colliders[static_cast<std::size_t>(DataCore::GunData::EntryOfIndex(n))] = colliderGo;
   }
   return gun;
 }
@@ -195,8 +200,8 @@ bool RunScene::RegisterRunTemplates(Engine::ResourceRegistry& registry, std::str
     error = gunFaults + (gunFaults.empty() || magazineFaults.empty() ? "" : "\n") + magazineFaults;
     return false;
   }
-  for (int type = 1; type <= 5; ++type) {
-    for (int n = 1; n <= 5; ++n) {
+  for (int type = 1; type <= CONFIG::AMOUNT_GUN_TYPES; ++type) {
+    for (int n = 1; n <= CONFIG::AMOUNT_GUNS; ++n) {
       const std::string gunName = ModelAddresses::GunModelPath(type, n);
       registry.RegisterTemplate(gunName,
                                 [parts = GunOf(guns, type, n).parts, gunName](
@@ -243,12 +248,13 @@ HandController& RunScene::BuildRun(World& world, const RunSceneOptions& options)
   GameObject& holder = Child(world, "Magazines", body.GetTransform(), MAGAZINE_HOLDER_POS);
   hand.magazinesTrans = holder.GetTransform();
   for (int slot = 0; slot < HandController::GUN_SLOTS; ++slot) {
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= CONFIG::AMOUNT_GUNS; ++n) {
+      const DataCore::GunData gun = DataCore::GunData::FromSlot(slot, n);
       GamePlay::MagazineController& magazine = BuildMagazineEntry(
-          world, holder.GetTransform(), slot, n, MagazineOf(*magazines, slot + 1, n));
-      MagazineControllerData& data =
-          hand.magazineDatas[static_cast<std::size_t>(slot)].arr[static_cast<std::size_t>(n - 1)];
-      data.index = n;
+          world, holder.GetTransform(), slot, n, MagazineOf(*magazines, gun.type, gun.index));
+      MagazineControllerData& data = hand.magazineDatas[static_cast<std::size_t>(slot)]
+                                         .arr[static_cast<std::size_t>(gun.Entry())];
+      data.index = gun.index;
       data.controller = magazine;
     }
   }
@@ -307,14 +313,16 @@ HandController& RunScene::BuildRun(World& world, const RunSceneOptions& options)
     row.guns[s] = BuildGun(world, gunsPool.GetTransform(), slot, *guns).GetTransform();
     const float scale = GamePlay::GunsMoverController::DEFAULT_GUN_SCALE[s];
     const glm::vec3 gunPosition{GamePlay::GunsMoverController::DEFAULT_GUN_POSX[s], 0.0f, 0.0f};
-    for (int n = 1; n <= 5; ++n) {
-      const RunModelDocument::Gun& doc = GunOf(*guns, slot + 1, n);
+    for (int n = 1; n <= CONFIG::AMOUNT_GUNS; ++n) {
+      const DataCore::GunData gun = DataCore::GunData::FromSlot(slot, n);
+      const RunModelDocument::Gun& doc = GunOf(*guns, gun.type, gun.index);
       GameObject& point =
-          Child(world, "MagazinePoint" + std::to_string(slot + 1) + "_" + std::to_string(n),
+          Child(world, "MagazinePoint" + std::to_string(gun.type) + "_" + std::to_string(gun.index),
                 magazinesPool.GetTransform(), gunPosition + scale * doc.magazinePosition);
       point.GetTransform().SetLocalEulerAngles(doc.magazineRotation);
       point.GetTransform().SetLocalScale(glm::vec3(scale * doc.magazineScale));
-      row.arrayMagazineTrans[s].arr[static_cast<std::size_t>(n - 1)].trans = point.GetTransform();
+      row.arrayMagazineTrans[s].arr[static_cast<std::size_t>(gun.Entry())].trans =
+          point.GetTransform();
     }
   }
   hand.guns = row;

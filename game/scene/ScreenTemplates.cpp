@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/data/CONFIG.h"
 #include "game/run/ModelAddresses.h"
 #include "game/scene/ScreenLayout.h"
 #include "game/services/QV_RemoteConfig.h"
@@ -491,8 +492,8 @@ Engine::GameObject& BuildNoAds(Engine::World& world, Engine::Transform* parent,
 // Each preview model: the gun's run model under an empty root, so that its parts are the direct
 // children of the root's first child.
 void RegisterPreviewModels(Engine::ResourceRegistry& registry) {
-  for (int type = 1; type <= 5; ++type) {
-    for (int index = 1; index <= 5; ++index) {
+  for (int type = 1; type <= CONFIG::AMOUNT_GUN_TYPES; ++type) {
+    for (int index = 1; index <= CONFIG::AMOUNT_GUNS; ++index) {
       const std::string path = std::string(AddressablesManager::SHOP_MODELS_PATH) +
                                std::to_string(type) + "/" + std::to_string(index);
       registry.RegisterTemplate(

@@ -102,7 +102,7 @@ class LayoutReader {
   }
 
   void Captions(const Json& section, const char* sectionName, const char* key,
-                std::array<std::string, 5>& out) {
+                std::array<std::string, CONFIG::AMOUNT_GUN_TYPES>& out) {
     const Json* v = Member(section, sectionName, key);
     if (!v) return;
     if (!v->is_array() || v->size() != out.size()) {
@@ -304,7 +304,7 @@ GunUIItem& BuildCard(World& world, Transform* parent, int index, const ShopLayou
 /// One grid panel: a scroll view whose content is a three-column grid of five cards.
 void BuildGrid(World& world, Transform* parent, const char* name, const ShopLayout& layout,
                Engine::Ref<RectTransform>& panelOut, Engine::Ref<Engine::GridLayoutGroup>& gridOut,
-               std::array<Engine::Ref<GunUIItem>, 5>& itemsOut) {
+               std::array<Engine::Ref<GunUIItem>, CONFIG::AMOUNT_GUNS>& itemsOut) {
   RectTransform& panel = world.CreateGameObjectWith<RectTransform>(name, parent);
   panel.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
   panel.SetPivot({0.5f, 1.0f});
@@ -327,8 +327,8 @@ void BuildGrid(World& world, Transform* parent, const char* name, const ShopLayo
   scroll.SetContent(&content);
   scroll.SetViewport(&panel);
 
-  for (int i = 0; i < 5; ++i)
-    itemsOut[i] = &BuildCard(world, &content, i + 1, layout);
+  for (int i = 0; i < CONFIG::AMOUNT_GUNS; ++i)
+    itemsOut[i] = &BuildCard(world, &content, DataCore::GunData::IndexOfEntry(i), layout);
   panelOut = &panel;
   gridOut = &grid;
 }
@@ -352,8 +352,9 @@ Engine::Button& BuildTab(World& world, Transform* parent, int type, const ShopLa
   AddImage(selectedEdge, WHITE);
   RectTransform& caption =
       UiKit::Rect(world, "Caption", &tab, {{0.5f, 0.5f}, {0.0f, -3.0f}, {200.0f, 60.0f}});
-  AddLabel(caption, layout.tabCaptions[static_cast<std::size_t>(type - 1)], layout.tabFontSize,
-           WHITE);
+  AddLabel(caption,
+           layout.tabCaptions[static_cast<std::size_t>(DataCore::GunData::SlotOfType(type))],
+           layout.tabFontSize, WHITE);
   selected.GetGameObject().SetActive(false);
   return button;
 }
@@ -414,7 +415,7 @@ GameObject& BuildShopScreen(World& world, Transform* parent, const ShopLayout& l
 
   RectTransform& icons = Span(world, "FlyingIcons", &preview, {0.0f, 0.0f}, {1.0f, 0.0f});
   icons.SetOffsetMax({0.0f, 2.0f * layout.iconRestY});
-  for (int t = 1; t <= 5; ++t) {
+  for (int t = 1; t <= CONFIG::AMOUNT_GUN_TYPES; ++t) {
     const float x = (static_cast<float>(t) - 3.0f) * (layout.iconRestSize + 80.0f);
     RectTransform& slot =
         UiKit::Rect(world, "Slot" + std::to_string(t), &icons,
@@ -427,7 +428,7 @@ GameObject& BuildShopScreen(World& world, Transform* parent, const ShopLayout& l
     flying.icon = &iconRect;
     flying.parent = &slot;
     flying.myData = {t, 1};
-    shop.gunIcons[static_cast<std::size_t>(t - 1)] = &flying;
+    shop.gunIcons[static_cast<std::size_t>(flying.myData.Slot())] = &flying;
   }
   icons.GetGameObject().SetActive(false);
 
@@ -441,8 +442,9 @@ GameObject& BuildShopScreen(World& world, Transform* parent, const ShopLayout& l
   tabLayout.SetPadding({8.0f, 8.0f, 0.0f, 0.0f});
   tabLayout.SetSpacing(6.0f);
   tabLayout.SetChildAlignment(Engine::TextAnchor::LowerCenter);
-  for (int t = 1; t <= 5; ++t)
-    shop.gunTab[static_cast<std::size_t>(t - 1)] = &BuildTab(world, &tabRow, t, layout);
+  for (int t = 1; t <= CONFIG::AMOUNT_GUN_TYPES; ++t)
+    shop.gunTab[static_cast<std::size_t>(DataCore::GunData::SlotOfType(t))] =
+        &BuildTab(world, &tabRow, t, layout);
 
   RectTransform& grids = Span(world, "Grids", &lower, {0.0f, 0.0f}, {1.0f, 1.0f});
   grids.SetOffsetMax({0.0f, -TAB_ROW_HEIGHT});
@@ -548,7 +550,7 @@ bool ParseShopLayout(std::string_view file, std::string_view text, ShopLayout& o
     read.Number(*shop, s, "tabFontSize", layout.tabFontSize, 12.0f, 60.0f);
     read.Number(*shop, s, "iconRestSize", layout.iconRestSize, 20.0f, 200.0f);
     read.Number(*shop, s, "iconRestY", layout.iconRestY, 0.0f, 400.0f);
-    read.Number(*shop, s, "stageWidth", layout.stageWidth, 0.0f, 1080.0f);
+    read.Number(*shop, s, "stageWidth", layout.stageWidth, 0.0f, UiKit::REF_WIDTH);
     read.Size(*shop, s, "backButtonSize", layout.backButtonSize);
     read.Number(*shop, s, "backButtonY", layout.backButtonY, 0.0f, 340.0f);
     read.Caption(*shop, s, "backCaption", layout.backCaption);

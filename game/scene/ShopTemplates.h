@@ -6,6 +6,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/data/CONFIG.h"
+
 namespace Engine {
 class ResourceRegistry;
 }  // namespace Engine
@@ -20,7 +22,8 @@ struct ShopLayout {
   std::string title = "GUN SHOP";
   /// Height of the header with the title and the money counter.
   float headerHeight = 170.0f;
-  std::array<std::string, 5> tabCaptions{"PISTOL", "SMG", "SHOTGUN", "RIFLE", "MINIGUN"};
+  std::array<std::string, CONFIG::AMOUNT_GUN_TYPES> tabCaptions{"PISTOL", "SMG", "SHOTGUN", "RIFLE",
+                                                                "MINIGUN"};
   float tabFontSize = 34.0f;
   /// Side of a flying icon's resting slot; the icon lands at three times its rest size.
   float iconRestSize = 110.0f;

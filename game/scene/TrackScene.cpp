@@ -22,6 +22,7 @@
 #include "engine/render/WorldSprite.h"
 #include "engine/render/WorldText.h"
 #include "engine/resources/Resources.h"
+#include "game/data/CONFIG.h"
 #include "game/run/FlyingBullet.h"
 #include "game/scene/TrackDocuments.h"
 #include "game/track/ApacheModel.h"
@@ -78,7 +79,7 @@ constexpr glm::vec3 GROUP_COLLIDER{0.5f, 0.6f, 0.5f};
 constexpr glm::vec3 LINE_COLLIDER{TRACK_WIDTH, 1.5f, 0.3f};
 
 constexpr glm::vec4 BULLET_BRASS{0.85f, 0.68f, 0.25f, 1.0f};
-constexpr std::array<glm::vec4, 5> SLOT_BULLET_COLOUR = {
+constexpr std::array<glm::vec4, CONFIG::AMOUNT_GUN_TYPES> SLOT_BULLET_COLOUR = {
     glm::vec4{1.0f, 0.8f, 0.3f, 1.0f}, glm::vec4{0.4f, 0.9f, 1.0f, 1.0f},
     glm::vec4{0.6f, 1.0f, 0.4f, 1.0f}, glm::vec4{1.0f, 0.45f, 0.3f, 1.0f},
     glm::vec4{0.9f, 0.5f, 1.0f, 1.0f}};

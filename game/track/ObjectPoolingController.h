@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "game/data/CONFIG.h"
 
 namespace GamePlay {
 
@@ -19,7 +20,7 @@ namespace GamePlay {
 class ObjectPoolingController : public Engine::Component {
  public:
   /// Gun slots, one fired-bullet pool each.
-  static constexpr int GUN_SLOTS = 5;
+  static constexpr int GUN_SLOTS = CONFIG::AMOUNT_GUN_TYPES;
   static constexpr int BULLETS_AT_START = 20;
   /// Loose bullets that reach a magazine join the single-bullet pool until it holds this many;
   /// later ones are destroyed, so the pool does not grow by every bullet a long session collects.

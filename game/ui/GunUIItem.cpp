@@ -82,7 +82,7 @@ void GunUIItem::Init(DataCore::GunData data) {
     SetButtonActive(false);
   }
   SetShown(progressVFX, false);
-  if (data.index == 5) {
+  if (data.index == CONFIG::AMOUNT_GUNS) {
     ShowVFX();
   } else {
     HideVFX();
@@ -94,7 +94,7 @@ void GunUIItem::IncreaseProgress(float duartion) {
   CoreSound::SoundManager::PlayOnce("Pick_Gun");
   DataCore::DataBaseManager* db = DataCore::DataBaseManager::Instance();
   if (!db) return;
-  const int slot = myData.type - 1;
+  const int slot = myData.Slot();
   float newValue = myProgress + DataCore::DataBaseManager::PROGRESS_GUNS.at(slot);
   if (newValue >= FULL_PROGRESS) newValue = 1.0f;
   db->SetUnlockProgressGun(myData.type, myData.index, newValue);

@@ -70,8 +70,10 @@ Engine::Tween MovePanel(Engine::RectTransform* panel, glm::vec2 end, float durat
 void ShopScreen::Awake() {
   if (backBtn) backBtn->onClick.AddListener([this] { OnClickBackBtn(); });
   if (unlockBtn) unlockBtn->onClick.AddListener([this] { OnClickUnlockBtn(); });
-  for (int i = 0; i < 5; ++i) {
-    if (gunTab[i]) gunTab[i]->onClick.AddListener([this, i] { OnClickTabBtn(i + 1); });
+  for (int i = 0; i < CONFIG::AMOUNT_GUN_TYPES; ++i) {
+    if (gunTab[i])
+      gunTab[i]->onClick.AddListener(
+          [this, i] { OnClickTabBtn(DataCore::GunData::TypeOfSlot(i)); });
   }
 }
 
@@ -186,7 +188,7 @@ void ShopScreen::SetDefaultData(int targetType) {
   SetData(aItems, guns);
 }
 
-void ShopScreen::SetData(const std::array<Engine::Ref<GunUIItem>, 5>& items,
+void ShopScreen::SetData(const std::array<Engine::Ref<GunUIItem>, CONFIG::AMOUNT_GUNS>& items,
                          const std::vector<DataCore::GunData>& data) {
   // `data` may be `currentData` itself (ReloadData): copy before the cards repaint.
   const std::vector<DataCore::GunData> guns = data;
@@ -200,11 +202,11 @@ void ShopScreen::ShowTab(int index) {
   tabId = index;
   const DataCore::DataBaseManager* db = DataCore::DataBaseManager::Instance();
   choosedIndex = db ? db->GetIndexOfChoosedGun(index) : 1;
-  for (int j = 0; j < 5; ++j) {
+  for (int j = 0; j < CONFIG::AMOUNT_GUN_TYPES; ++j) {
     Engine::Button* tab = gunTab[j].Get();
     if (!tab || tab->GetTransform().ChildCount() < 3) continue;
     Engine::Transform& root = tab->GetTransform();
-    const bool selected = j == index - 1;
+    const bool selected = j == DataCore::GunData::SlotOfType(index);
     root.GetChild(0).GetGameObject().SetActive(!selected);
     root.GetChild(1).GetGameObject().SetActive(selected);
     Engine::Transform& caption = root.GetChild(2);
@@ -230,7 +232,8 @@ void ShopScreen::Slide(int targetIndex, bool fromRight) {
   const std::vector<DataCore::GunData> guns = GunsOfType(targetIndex);
   Engine::RectTransform* incoming = isAItems ? bItemsRect.Get() : aItemsRect.Get();
   Engine::RectTransform* outgoing = isAItems ? aItemsRect.Get() : bItemsRect.Get();
-  const std::array<Engine::Ref<GunUIItem>, 5>& incomingItems = isAItems ? bItems : aItems;
+  const std::array<Engine::Ref<GunUIItem>, CONFIG::AMOUNT_GUNS>& incomingItems =
+      isAItems ? bItems : aItems;
   const float w = UiSize().x;
   const float side = fromRight ? 1.0f : -1.0f;
   // A tab tapped during a slide: the panel that comes back in must not finish its old slide,
@@ -269,16 +272,17 @@ void ShopScreen::ShowGunIcons() {
   const DataCore::DataBaseManager* db = DataCore::DataBaseManager::Instance();
   const HandController* hand = HandController::instance.Get().Get();
   if (!db || !hand) return;
-  const int lastType = std::min(hand->gunIndex + 1, 5);
+  const int lastType =
+      std::min(DataCore::GunData::TypeOfSlot(hand->gunIndex), CONFIG::AMOUNT_GUN_TYPES);
   for (int t = 1; t <= lastType; ++t) {
     const int k = db->GetIndexOfChoosedGun(t);
-    if (k > 4) continue;
+    if (k >= CONFIG::AMOUNT_GUNS) continue;
     if (db->GetUnlockProgressGun(t, k + 1) >= ADVANCE_LIMIT) continue;
     if (db->GetUnlockedGunValue(t, k + 1) == 1) continue;
     progressData.push_back({t, k});
   }
   for (const DataCore::GunData& entry : progressData) {
-    if (GunIconUI* gunIcon = gunIcons[entry.type - 1].Get()) gunIcon->Init(entry);
+    if (GunIconUI* gunIcon = gunIcons[entry.Slot()].Get()) gunIcon->Init(entry);
   }
   SetShown(gunIconsGO, true);
 }
@@ -300,7 +304,7 @@ Engine::Routine ShopScreen::GunProgressEffect() {
 
     // The entry names the chosen gun k; the gun that grows is k + 1, at element k.
     GunUIItem* card = VisibleItems()[static_cast<std::size_t>(entry.index)].Get();
-    GunIconUI* gunIcon = gunIcons[static_cast<std::size_t>(entry.type - 1)].Get();
+    GunIconUI* gunIcon = gunIcons[static_cast<std::size_t>(entry.Slot())].Get();
     if (card && gunIcon) {
       const Engine::Ref<GunUIItem> grows(card);
       gunIcon->Effect(card->GetIconTrans(), FLIGHT_DURATION, [grows] {
@@ -325,7 +329,7 @@ void ShopScreen::MultiScreen() {
     panel->SetSize({w, panelHeight});
     panel->SetAnchoredPosition({0.0f, 0.0f});
   }
-  float s = w / 1080.0f * 15.0f;
+  float s = w / UIManager::true_wid * 15.0f;
   float c = (w - 60.0f - 2.0f * s) / 3.0f;
   if (c > 380.0f) {
     c = 380.0f;
@@ -337,7 +341,7 @@ void ShopScreen::MultiScreen() {
     grid->SetSpacing({s, s});
     grid->SetColumnCount(3);
   }
-  const float tabWidth = w / 1080.0f * 205.0f;
+  const float tabWidth = w / UIManager::true_wid * 205.0f;
   for (const Engine::Ref<Engine::Button>& tab : gunTab) {
     if (!tab) continue;
     if (auto* element = tab->GetGameObject().GetComponent<Engine::LayoutElement>())
@@ -351,8 +355,8 @@ void ShopScreen::MultiScreen() {
 
 std::vector<DataCore::GunData> ShopScreen::GunsOfType(int type) {
   std::vector<DataCore::GunData> guns;
-  guns.reserve(5);
-  for (int index = 1; index <= 5; ++index)
+  guns.reserve(CONFIG::AMOUNT_GUNS);
+  for (int index = 1; index <= CONFIG::AMOUNT_GUNS; ++index)
     guns.push_back({type, index});
   return guns;
 }

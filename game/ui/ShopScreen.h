@@ -29,14 +29,14 @@ class ShopScreen : public Engine::Component {
  public:
   Engine::Ref<Engine::Button> backBtn;
   Engine::Ref<MoneyUIController> moneyUI;
-  /// The flying icons, element type - 1.
-  std::array<Engine::Ref<GunIconUI>, 5> gunIcons;
-  /// The tabs of types 1 to 5 (element type - 1); children: 0 plain background, 1 selected
-  /// background, 2 caption.
-  std::array<Engine::Ref<Engine::Button>, 5> gunTab;
-  /// The cards of grid A and grid B, element index - 1.
-  std::array<Engine::Ref<GunUIItem>, 5> aItems;
-  std::array<Engine::Ref<GunUIItem>, 5> bItems;
+  /// The flying icons, by gun slot (GunData::Slot).
+  std::array<Engine::Ref<GunIconUI>, CONFIG::AMOUNT_GUN_TYPES> gunIcons;
+  /// The tabs of types 1 to 5, by gun slot (GunData::Slot); children: 0 plain background,
+  /// 1 selected background, 2 caption.
+  std::array<Engine::Ref<Engine::Button>, CONFIG::AMOUNT_GUN_TYPES> gunTab;
+  /// The cards of grid A and grid B, by entry (GunData::Entry).
+  std::array<Engine::Ref<GunUIItem>, CONFIG::AMOUNT_GUNS> aItems;
+  std::array<Engine::Ref<GunUIItem>, CONFIG::AMOUNT_GUNS> bItems;
   Engine::Ref<Engine::Button> unlockBtn;
   /// The two grid panels; each carries a vertical ScrollRect.
   Engine::Ref<Engine::RectTransform> aItemsRect;
@@ -94,7 +94,7 @@ class ShopScreen : public Engine::Component {
   void ChangingMoney(float time, int currentValue, int endValue);
 
   void SetDefaultData(int targetType);
-  void SetData(const std::array<Engine::Ref<GunUIItem>, 5>& items,
+  void SetData(const std::array<Engine::Ref<GunUIItem>, CONFIG::AMOUNT_GUNS>& items,
                const std::vector<DataCore::GunData>& data);
   void ShowTab(int index);
   /// Slides the grid of `targetIndex` in from the right.
@@ -111,7 +111,8 @@ class ShopScreen : public Engine::Component {
   void MultiScreen();
 
   /// The cards of the visible grid.
-  [[nodiscard]] const std::array<Engine::Ref<GunUIItem>, 5>& VisibleItems() const {
+  [[nodiscard]] const std::array<Engine::Ref<GunUIItem>, CONFIG::AMOUNT_GUNS>& VisibleItems()
+      const {
     return isAItems ? aItems : bItems;
   }
 

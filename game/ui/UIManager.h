@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/Canvas.h"
 #include "game/data/GunData.h"
 
 class RateView;
@@ -52,8 +53,8 @@ class UIManager : public Engine::Component {
   /// The home screen has finished its opening delay.
   bool isUICompleted = false;
   /// Reference canvas size.
-  static constexpr float true_wid = 1080.0f;
-  static constexpr float true_hei = 1920.0f;
+  static constexpr float true_wid = Engine::Canvas::DEFAULT_REFERENCE_RESOLUTION.x;
+  static constexpr float true_hei = Engine::Canvas::DEFAULT_REFERENCE_RESOLUTION.y;
   /// Seconds the "no video available" notice stays.
   static constexpr float NO_ADS_NOTICE_TIME = 1.0f;
   /// The notice routine started last, if any.

@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiTypes.h"
 
 namespace Engine {
@@ -64,8 +65,8 @@ struct UiPopupParts {
 class UiKit {
  public:
   /// Reference canvas size.
-  static constexpr float REF_WIDTH = 1080.0f;
-  static constexpr float REF_HEIGHT = 1920.0f;
+  static constexpr float REF_WIDTH = Engine::Canvas::DEFAULT_REFERENCE_RESOLUTION.x;
+  static constexpr float REF_HEIGHT = Engine::Canvas::DEFAULT_REFERENCE_RESOLUTION.y;
 
   /// Opaque colour from 0xRRGGBB, with `alpha` 0..1.
   [[nodiscard]] static glm::vec4 Rgb(std::uint32_t hex, float alpha = 1.0f);

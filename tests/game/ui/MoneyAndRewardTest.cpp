@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -136,7 +137,7 @@ TEST(RewardEffectController, BurstRadiiAnglesAndTiming) {
     if (lastR >= 0.0f) {
       EXPECT_GE(std::abs(r - lastR), 120.0f - 1e-3f);
     }
-    float angle = std::atan2(item.pos1.y, item.pos1.x) * 180.0f / 3.14159265f;
+    float angle = std::atan2(item.pos1.y, item.pos1.x) * 180.0f / std::numbers::pi_v<float>;
     if (lastAngle >= -0.5f) {
       float step = angle - lastAngle;
       while (step < 0.0f)
