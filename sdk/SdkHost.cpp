@@ -35,10 +35,16 @@ SdkHost& SdkHost::Get() {
   return created;
 }
 
-void SdkHost::Update() {
+void SdkHost::OnEnable() {
+  GetGameObject().GetWorld().SetServicesStep(&SdkHost::RunFrameStep);
+}
+
+void SdkHost::RunFrameStep(Engine::World& /*world*/) {
+  SdkHost* host = g_host.Get().Get();
+  if (!host || host->IsDestroyed() || !host->IsActiveAndEnabled()) return;
   const double now = Engine::Time::realtimeSinceStartup();
-  dispatcher_->RunDue(now, Engine::Time::frameCount());
-  mediation_->Tick(now);
+  host->dispatcher_->RunDue(now, Engine::Time::frameCount());
+  host->mediation_->Tick(now);
 }
 
 void SdkHost::OnDestroy() {

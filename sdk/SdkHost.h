@@ -4,6 +4,10 @@
 
 #include "engine/core/Component.h"
 
+namespace Engine {
+class World;
+}  // namespace Engine
+
 namespace Sdk {
 
 class Dispatcher;
@@ -13,7 +17,8 @@ class GameAnalytics;
 class AnalyticsRemoteConfig;
 
 /// Owns the current World's outside-service stand-ins and pumps their results once per frame
-/// (in the Update phase, on real time). Lives on a hidden root object "[Sdk]" made on first use;
+/// at the World's services step (after the UI events, before the components' Updates), on real
+/// time. Lives on a hidden root object "[Sdk]" made on first use;
 /// everything it owns goes with the World.
 class SdkHost final : public Engine::Component {
  public:
@@ -32,8 +37,10 @@ class SdkHost final : public Engine::Component {
   [[nodiscard]] GameAnalytics& GetGameAnalytics() noexcept { return *gameAnalytics_; }
   [[nodiscard]] AnalyticsRemoteConfig& Analytics() noexcept { return *analytics_; }
 
-  void Update() override;
+  void OnEnable() override;
   void OnDestroy() override;
+  /// The World's services step: the host, when there is one enabled, runs what is due.
+  static void RunFrameStep(Engine::World& world);
 
  private:
   // The dispatcher is declared first so that it outlives the stand-ins that post to it.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "engine/core/ClassWide.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/resources/DocumentReader.h"
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 
@@ -29,12 +31,14 @@ constexpr std::array<std::pair<std::string_view, RewardedBehaviour>, 6> REWARDED
 
 Engine::ClassWide<std::optional<Settings>> g_current;
 
-// Reads the members of one section; each Read* stops at the first fault with a message that
-// names the file, the field and what was expected.
+using Reader = Engine::DocumentReader;
+
+// Reads the members of one section into the document's one fault list; each fault names the
+// file, the field and what was expected, never the value found (the section may hold keys).
 class SectionReader {
  public:
-  SectionReader(const Json& section, std::string origin, std::string prefix, std::string& error)
-      : section_(section), origin_(std::move(origin)), prefix_(std::move(prefix)), error_(error) {}
+  SectionReader(const Json& section, std::string prefix, Reader& reader)
+      : section_(section), prefix_(std::move(prefix)), reader_(reader) {}
 
   void String(const char* key, std::string& out) {
     if (const Json* v = Find(key)) {
@@ -57,7 +61,12 @@ class SectionReader {
   void Int(const char* key, int& out) {
     if (const Json* v = Find(key)) {
       if (!v->is_number_integer()) return Fail(key, "an integer");
-      out = v->get<int>();
+      // A whole number past the range of int would otherwise wrap into another value.
+      const std::optional<long long> whole = Reader::WholeOf(*v);
+      if (!whole || *whole < std::numeric_limits<int>::min() ||
+          *whole > std::numeric_limits<int>::max())
+        return Fail(key, "an integer that fits 32 bits");
+      out = static_cast<int>(*whole);
     }
   }
   template <typename E>
@@ -72,35 +81,29 @@ class SectionReader {
       bool found = false;
       for (std::string_view k : known)
         found = found || k == key;
-      if (!found) {
-        Engine::Log::Warning("{}: unknown setting '{}{}' ignored", origin_, prefix_,
-                             Engine::Log::Escaped(key));
-      }
+      if (!found) reader_.Warn("", prefix_ + Engine::Log::Escaped(key), "unknown setting");
     }
   }
 
  private:
   const Json* Find(const char* key) const {
-    if (!error_.empty()) return nullptr;
     auto it = section_.find(key);
     return it == section_.end() ? nullptr : &*it;
   }
   void Fail(const char* key, const char* expected) {
-    error_ = origin_ + ": " + prefix_ + key + ": expected " + expected;
+    reader_.Error("", prefix_ + key, std::string("expected ") + expected);
   }
 
   const Json& section_;
-  std::string origin_;
   std::string prefix_;
-  std::string& error_;
+  Reader& reader_;
 };
 
-const Json* Section(const Json& doc, const char* name, std::string_view origin,
-                    std::string& error) {
+const Json* Section(const Json& doc, const char* name, Reader& reader) {
   auto it = doc.find(name);
   if (it == doc.end()) return nullptr;
   if (!it->is_object()) {
-    error = std::string(origin) + ": " + name + ": expected an object";
+    reader.Error("", name, "expected an object");
     return nullptr;
   }
   return &*it;
@@ -137,25 +140,26 @@ bool Settings::LoadDocument(const std::string& path, std::string& error) {
 bool Settings::LoadText(std::string_view text, std::string_view origin, std::string& error) {
   error.clear();
   // The origin is a path: it may hold any byte but must not break the line it is logged in.
-  const std::string from = Engine::Log::Escaped(origin);
+  Reader reader(Engine::Log::Escaped(origin));
   Json doc;
-  if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
-    error = from + ": " + fault;
+  if (!reader.Parse(text, doc)) {
+    error = reader.Errors().Text();
     return false;
   }
   if (!doc.is_object()) {
-    error = from + ": not a JSON object";
+    reader.Error("", "", "not a JSON object");
+    error = reader.Errors().Text();
     return false;
   }
-  if (const Json* s = Section(doc, "store", from, error)) {
-    SectionReader r(*s, from, "store.", error);
+  if (const Json* s = Section(doc, "store", reader)) {
+    SectionReader r(*s, "store.", reader);
     r.String("appId", storeAppId);
     r.String("iosPage", storePageIos);
     r.String("androidPage", storePageAndroid);
     r.WarnUnknown({"appId", "iosPage", "androidPage"});
   }
-  if (const Json* s = error.empty() ? Section(doc, "mediation", from, error) : nullptr) {
-    SectionReader r(*s, from, "mediation.", error);
+  if (const Json* s = Section(doc, "mediation", reader)) {
+    SectionReader r(*s, "mediation.", reader);
     r.String("appKey", mediation.appKey);
     r.Choice("rewarded", mediation.rewarded, &ParseRewardedBehaviour,
              "one of ok, none, load-fail, fail, close-early, reward-after-close");
@@ -176,20 +180,20 @@ bool Settings::LoadText(std::string_view text, std::string_view origin, std::str
                    "closeButtonSeconds", "placement", "rewardName", "rewardAmount", "adNetwork",
                    "instanceName", "instanceId", "country", "impressionRevenueUsd", "precision"});
   }
-  if (const Json* s = error.empty() ? Section(doc, "attribution", from, error) : nullptr) {
-    SectionReader r(*s, from, "attribution.", error);
+  if (const Json* s = Section(doc, "attribution", reader)) {
+    SectionReader r(*s, "attribution.", reader);
     r.String("devKey", attribution.devKey);
     r.String("hostName", attribution.hostName);
     r.WarnUnknown({"devKey", "hostName"});
   }
-  if (const Json* s = error.empty() ? Section(doc, "gameAnalytics", from, error) : nullptr) {
-    SectionReader r(*s, from, "gameAnalytics.", error);
+  if (const Json* s = Section(doc, "gameAnalytics", reader)) {
+    SectionReader r(*s, "gameAnalytics.", reader);
     r.String("gameKey", gameAnalytics.gameKey);
     r.String("secretKey", gameAnalytics.secretKey);
     r.WarnUnknown({"gameKey", "secretKey"});
   }
-  if (const Json* s = error.empty() ? Section(doc, "analytics", from, error) : nullptr) {
-    SectionReader r(*s, from, "analytics.", error);
+  if (const Json* s = Section(doc, "analytics", reader)) {
+    SectionReader r(*s, "analytics.", reader);
     r.String("projectId", analytics.projectId);
     r.String("apiKey", analytics.apiKey);
     r.Choice("dependencyCheck", analytics.dependencyCheck, &ParseDependencyCheck,
@@ -202,15 +206,15 @@ bool Settings::LoadText(std::string_view text, std::string_view origin, std::str
     r.WarnUnknown({"projectId", "apiKey", "dependencyCheck", "readySeconds", "fetch",
                    "fetchSeconds", "throttleSeconds"});
   }
-  if (!error.empty()) return false;
   for (const auto& [key, value] : doc.items()) {
     if (key != "store" && key != "mediation" && key != "attribution" && key != "gameAnalytics" &&
         key != "analytics") {
-      Engine::Log::Warning("{}: unknown settings section '{}' ignored", from,
-                           Engine::Log::Escaped(key));
+      reader.Warn("", Engine::Log::Escaped(key), "unknown settings section");
     }
   }
-  return true;
+  reader.LogWarnings();
+  error = reader.Errors().Text();
+  return reader.Sound();
 }
 
 void Settings::ApplyOffline() {

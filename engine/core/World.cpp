@@ -210,6 +210,8 @@ void World::Step() {
   resources_->CompletePending();
   RunStarts();
   RunFixedSteps();
+  if (uiEventStep_) uiEventStep_(*this);
+  if (servicesStep_) servicesStep_(*this);
   CallList<&Component::Update>(updateList_);
   routines_->ResumeWaiting();
   tweens_->Update(t.deltaTime);

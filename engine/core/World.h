@@ -72,8 +72,28 @@ class World {
   void BeginBuild();
   void EndBuild();
 
-  /// Runs one frame in the documented order.
+  /// Runs one frame, always in this order:
+  ///   1. the clock: frame times and counts;
+  ///   2. input: this frame's pointer and keys (InputState::BeginFrame);
+  ///   3. resources: loads that finished are handed over (ResourceRegistry::CompletePending);
+  ///   4. Start of every component created since the last frame;
+  ///   5. fixed steps, as many as the time owes: FixedUpdate, then the trigger contacts;
+  ///   6. UI events: the pointer routed to the UI (the EventSystem's step, when there is one);
+  ///   7. services: results of the outside services that are due (the SDK host's step);
+  ///   8. Update of every component, in creation order;
+  ///   9. routines waiting on time or a condition resume, then tweens advance;
+  ///  10. LateUpdate of every component;
+  ///  11. audio: the mixer advances by the frame's real time;
+  ///  12. render (a window only), then OnGUI;
+  ///  13. routines waiting for the end of the frame resume;
+  ///  14. objects and components destroyed this frame are freed.
+  /// Steps 6 and 7 are named places so that their order does not depend on when their owners
+  /// were created.
   void Step();
+  /// The one function run at step 6 / step 7 of each frame; null: none. Their owners set them.
+  using FrameStepFunction = void (*)(World& world);
+  void SetUiEventStep(FrameStepFunction step) noexcept { uiEventStep_ = step; }
+  void SetServicesStep(FrameStepFunction step) noexcept { servicesStep_ = step; }
   /// Runs frames until `seconds` of real (clock) time have passed.
   void RunFor(double seconds);
   void RunFrames(int frames);
@@ -185,6 +205,8 @@ class World {
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<Platform> platform_;
   RenderBackend* renderer_ = nullptr;
+  FrameStepFunction uiEventStep_ = nullptr;
+  FrameStepFunction servicesStep_ = nullptr;
 };
 
 }  // namespace Engine

@@ -68,6 +68,16 @@ EventSystem* EventSystem::Current() {
 
 void EventSystem::OnEnable() {
   if (!g_current.Get()) g_current = this;
+  GetGameObject().GetWorld().SetUiEventStep(&EventSystem::RunFrameStep);
+}
+
+void EventSystem::RunFrameStep(World& world) {
+  if (!g_current.Get()) {
+    EventSystem* first = world.FindObjectOfType<EventSystem>();
+    if (!first) return;
+    g_current = first;
+  }
+  g_current.Get()->Route();
 }
 
 void EventSystem::OnDisable() {
@@ -95,9 +105,7 @@ GameObject* EventSystem::PressedObject() const {
   return h ? &h->GetGameObject() : nullptr;
 }
 
-void EventSystem::Update() {
-  if (!g_current.Get()) g_current = this;
-  if (g_current.Get() != this) return;
+void EventSystem::Route() {
   Canvas::RefreshAll();
   const InputState& input = GetGameObject().GetWorld().Input();
   const glm::vec2 position = input.Position();

@@ -13,8 +13,10 @@ class Canvas;
 class GameObject;
 class Graphic;
 class PointerHandler;
+class World;
 
-/// Routes the primary pointer to the UI, once per frame in its Update: a press goes to the
+/// Routes the primary pointer to the UI, once per frame at the World's UI-event step (after the
+/// fixed steps, before the components' Updates): a press goes to the
 /// topmost raycast target under the pointer (later siblings above earlier ones, children above
 /// their parent, canvases by sort order), found through RectMask clipping and CanvasGroups; the
 /// handlers of that graphic's object or its ancestors get the press, the drag and the click. A
@@ -28,7 +30,9 @@ class EventSystem : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override;
+  /// The World's UI-event step: the current EventSystem (or, when none is, the first enabled
+  /// one) routes this frame's pointer.
+  static void RunFrameStep(World& world);
 
   /// The topmost raycast target at a screen point (pixels), or null.
   [[nodiscard]] static Graphic* Raycast(glm::vec2 screen);
@@ -42,6 +46,7 @@ class EventSystem : public Component {
   void SetDragThreshold(float pixels) noexcept { dragThreshold_ = pixels; }
 
  private:
+  void Route();
   void BeginPress(glm::vec2 position);
   void EndPress(glm::vec2 position, bool released);
 

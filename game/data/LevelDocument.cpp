@@ -11,37 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/resources/JsonDocument.h"
+#include "engine/resources/DocumentReader.h"
 #include "game/data/CONFIG.h"
 
 namespace DataCore {
 namespace {
 
 using Json = nlohmann::json;
-
-class Faults {
- public:
-  template <typename... A>
-  void Add(fmt::format_string<A...> f, A&&... a) {
-    lines_.push_back(fmt::format(f, std::forward<A>(a)...));
-  }
-  [[nodiscard]] bool Empty() const noexcept { return lines_.empty(); }
-  [[nodiscard]] std::string Join() const {
-    std::string text;
-    const std::size_t listed =
-        std::min(lines_.size(), static_cast<std::size_t>(LevelDocument::MAX_FAULTS_LISTED));
-    for (std::size_t i = 0; i < listed; ++i) {
-      if (!text.empty()) text += '\n';
-      text += lines_[i];
-    }
-    if (lines_.size() > listed)
-      text += fmt::format("\n... and {} more faults", lines_.size() - listed);
-    return text;
-  }
-
- private:
-  std::vector<std::string> lines_;
-};
 
 // The level number a record key names: plain decimal 1 to AMOUNT_LEVEL, no sign, spaces or
 // leading zeros.
@@ -85,31 +61,24 @@ const Member* FindMember(const Member (&members)[N], std::string_view name) {
   return nullptr;
 }
 
+using Reader = Engine::DocumentReader;
+
 const char* KindOf(const Json& value) {
-  if (value.is_number_float()) return "a fractional number";
-  return value.type_name();
+  return Reader::KindOf(value);
 }
 
 std::optional<std::int32_t> ReadInt(const Json& value) {
-  if (value.is_number_unsigned()) {
-    const auto v = value.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-      return std::nullopt;
-    return static_cast<std::int32_t>(v);
-  }
-  if (value.is_number_integer()) {
-    const auto v = value.get<std::int64_t>();
-    if (v < std::numeric_limits<std::int32_t>::min() ||
-        v > std::numeric_limits<std::int32_t>::max())
-      return std::nullopt;
-    return static_cast<std::int32_t>(v);
-  }
-  return std::nullopt;
+  const std::optional<long long> v = Reader::WholeOf(value);
+  if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
+      *v > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(*v);
 }
 
 struct RecordReader {
   int number;
-  Faults& faults;
+  Reader& reader;
+  std::string record = fmt::format("level {}", number);
   // Members already reported as unreadable are not reported again as out of range.
   std::vector<std::string> unreadable{};
 
@@ -119,24 +88,22 @@ struct RecordReader {
 
   void Int(const Json& value, std::string_view member, std::int32_t& field) {
     if (!value.is_number_integer()) {
-      faults.Add("level {}, member {}: expected a whole number, found {}", number, member,
-                 KindOf(value));
+      reader.Error(record, member, fmt::format("expected a whole number, found {}", KindOf(value)));
       unreadable.emplace_back(member);
       return;
     }
     if (const auto v = ReadInt(value)) {
       field = *v;
     } else {
-      faults.Add("level {}, member {}: {} does not fit a 32-bit integer", number, member,
-                 value.dump());
+      reader.Error(record, member, fmt::format("{} does not fit a 32-bit integer", value.dump()));
       unreadable.emplace_back(member);
     }
   }
 
   void List(const Json& value, std::string_view member, std::vector<std::int32_t>& field) {
     if (!value.is_array()) {
-      faults.Add("level {}, member {}: expected a list of whole numbers, found {}", number, member,
-                 KindOf(value));
+      reader.Error(record, member,
+                   fmt::format("expected a list of whole numbers, found {}", KindOf(value)));
       unreadable.emplace_back(member);
       return;
     }
@@ -144,14 +111,14 @@ struct RecordReader {
     for (std::size_t i = 0; i < value.size(); ++i) {
       const Json& entry = value[i];
       if (!entry.is_number_integer()) {
-        faults.Add("level {}, member {}[{}]: expected a whole number, found {}", number, member, i,
-                   KindOf(entry));
+        reader.Error(record, fmt::format("{}[{}]", member, i),
+                     fmt::format("expected a whole number, found {}", KindOf(entry)));
       } else if (const auto v = ReadInt(entry)) {
         field.push_back(*v);
         continue;
       } else {
-        faults.Add("level {}, member {}[{}]: {} does not fit a 32-bit integer", number, member, i,
-                   entry.dump());
+        reader.Error(record, fmt::format("{}[{}]", member, i),
+                     fmt::format("{} does not fit a 32-bit integer", entry.dump()));
       }
       field.push_back(0);
       unreadable.emplace_back(member);
@@ -161,8 +128,8 @@ struct RecordReader {
   void InRange(std::string_view member, std::int32_t value, int min, int max,
                std::string_view what) {
     if (!Unreadable(member) && (value < min || value > max)) {
-      faults.Add("level {}, member {}: {} is out of range; {} is {} to {}", number, member, value,
-                 what, min, max);
+      reader.Error(record, member,
+                   fmt::format("{} is out of range; {} is {} to {}", value, what, min, max));
     }
   }
 
@@ -171,24 +138,21 @@ struct RecordReader {
     if (Unreadable(member)) return;
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (values[i] < min || values[i] > max) {
-        faults.Add("level {}, member {}[{}]: {} is out of range; {} is {} to {}", number, member, i,
-                   values[i], what, min, max);
+        reader.Error(record, fmt::format("{}[{}]", member, i),
+                     fmt::format("{} is out of range; {} is {} to {}", values[i], what, min, max));
       }
     }
   }
 
-  void Read(const Json& record, FixedLevelData& data) {
-    for (const auto& [member, value] : record.items()) {
+  void Read(const Json& object, FixedLevelData& data) {
+    for (const auto& [member, value] : object.items()) {
       if (const auto* m = FindMember(INT_MEMBERS, member)) {
         Int(value, member, data.*(m->field));
       } else if (const auto* l = FindMember(LIST_MEMBERS, member)) {
         List(value, member, data.*(l->field));
       } else {
         // The track never reads it; a misspelt member that matters shows up as a list too short.
-        Engine::Log::Warning(
-            "level document: level {}, member {}: not a member of a level "
-            "record; ignored",
-            number, member);
+        reader.Warn(record, Engine::Log::Escaped(member), "not a member of a level record");
       }
     }
   }
@@ -216,23 +180,24 @@ struct RecordReader {
     const int boardLines = lines - looseLines;
 
     if (lines > LevelDocument::MAX_TRACK_LINES) {
-      faults.Add("level {}, member indexs: {} lines; a track holds at most {}", number, lines,
-                 LevelDocument::MAX_TRACK_LINES);
+      reader.Error(
+          record, "indexs",
+          fmt::format("{} lines; a track holds at most {}", lines, LevelDocument::MAX_TRACK_LINES));
     }
     // Fewer would put the sandbag and the enemy block on top of the last lines.
     if (!Unreadable("totalLine") && !Unreadable("indexs") &&
         (d.totalLine < lines || d.totalLine > LevelDocument::MAX_TRACK_LINES)) {
-      faults.Add(
-          "level {}, member totalLine: {} is out of range; indexs has {} lines, so it is {} to {}",
-          number, d.totalLine, lines, lines, LevelDocument::MAX_TRACK_LINES);
+      reader.Error(record, "totalLine",
+                   fmt::format("{} is out of range; indexs has {} lines, so it is {} to {}",
+                               d.totalLine, lines, lines, LevelDocument::MAX_TRACK_LINES));
     }
     const auto tooShort = [&](std::string_view member, const std::vector<std::int32_t>& list,
                               int needed, std::string_view kind) {
       if (!Unreadable(member) && static_cast<int>(list.size()) < needed) {
-        faults.Add(
-            "level {}, member {}: too short, {} of the {} entries needed for the {} lines "
-            "of indexs",
-            number, member, list.size(), needed, kind);
+        reader.Error(record, member,
+                     fmt::format("too short, {} of the {} entries needed for the {} lines of "
+                                 "indexs",
+                                 list.size(), needed, kind));
       }
     };
     tooShort("ammoRoad", d.ammoRoad, looseLines, "loose-bullet");
@@ -241,8 +206,9 @@ struct RecordReader {
     tooShort("boardRight", d.boardRight, boardLines, "sign-board");
 
     if (boardLines > LevelDocument::MAX_SIGN_BOARD_LINES) {
-      faults.Add("level {}, member indexs: {} sign-board lines; the board pool serves at most {}",
-                 number, boardLines, LevelDocument::MAX_SIGN_BOARD_LINES);
+      reader.Error(record, "indexs",
+                   fmt::format("{} sign-board lines; the board pool serves at most {}", boardLines,
+                               LevelDocument::MAX_SIGN_BOARD_LINES));
     }
     std::array<int, LevelDocument::MAX_GROUP_SIZE + 1> groupsOfSize{};
     const std::size_t used = std::min(d.ammoRoad.size(), static_cast<std::size_t>(looseLines));
@@ -253,46 +219,40 @@ struct RecordReader {
     }
     for (int size = 1; size <= LevelDocument::MAX_GROUP_SIZE; ++size) {
       if (groupsOfSize[static_cast<std::size_t>(size)] > LevelDocument::MAX_GROUPS_OF_ONE_SIZE) {
-        faults.Add(
-            "level {}, member ammoRoad: {} groups of {} bullets; the pool of that size holds {}",
-            number, groupsOfSize[static_cast<std::size_t>(size)], size,
-            LevelDocument::MAX_GROUPS_OF_ONE_SIZE);
+        reader.Error(record, "ammoRoad",
+                     fmt::format("{} groups of {} bullets; the pool of that size holds {}",
+                                 groupsOfSize[static_cast<std::size_t>(size)], size,
+                                 LevelDocument::MAX_GROUPS_OF_ONE_SIZE));
       }
     }
   }
 };
 
-}  // namespace
-
-bool LevelDocument::Load(std::string_view text, ConfigData& out, std::string& error) {
-  out = {};
-  error.clear();
+ConfigData Read(std::string_view text, Reader& reader) {
   Json doc;
-  if (!Engine::JsonDocument::Parse(text, doc, error)) return false;
-
-  Faults faults;
+  if (!reader.Parse(text, doc)) return {};
   if (!doc.is_object()) {
-    error = fmt::format("the document is {}, not an object with the member level", KindOf(doc));
-    return false;
+    reader.Error("", "",
+                 fmt::format("expected an object with the member level, found {}", KindOf(doc)));
+    return {};
   }
   const auto levels = doc.find("level");
-  if (levels == doc.end() || !levels->is_object()) {
-    error = levels == doc.end()
-                ? fmt::format(R"(member level: missing; it holds the records "1" to "{}")",
-                              CONFIG::AMOUNT_LEVEL)
-                : fmt::format("member level: expected an object of level records, found {}",
-                              KindOf(*levels));
-    return false;
+  if (levels == doc.end()) {
+    reader.Error("", "level",
+                 fmt::format(R"(missing; it holds the records "1" to "{}")", CONFIG::AMOUNT_LEVEL));
+    return {};
   }
-  for (const auto& [member, value] : doc.items()) {
-    if (member != "level")
-      Engine::Log::Warning("level document: member {}: not a member of the level document; ignored",
-                           member);
+  if (!levels->is_object()) {
+    reader.Error("", "level",
+                 fmt::format("expected an object of level records, found {}", KindOf(*levels)));
+    return {};
   }
+  reader.WarnUnknown(doc, "", {"level"}, "the level document");
   for (const auto& [key, value] : levels->items()) {
     if (!LevelNumberOfKey(key)) {
-      faults.Add(R"(record "{}": not a level number; records are named "1" to "{}")", key,
-                 CONFIG::AMOUNT_LEVEL);
+      reader.Error(fmt::format(R"(level "{}")", Engine::Log::Escaped(key)), "",
+                   fmt::format(R"(not a level number; records are named "1" to "{}")",
+                               CONFIG::AMOUNT_LEVEL));
     }
   }
 
@@ -301,23 +261,33 @@ bool LevelDocument::Load(std::string_view text, ConfigData& out, std::string& er
     const std::string key = std::to_string(number);
     const auto record = levels->find(key);
     if (record == levels->end()) {
-      faults.Add("level {}: record missing", number);
+      reader.Error(fmt::format("level {}", number), "", "record missing");
       continue;
     }
     if (!record->is_object()) {
-      faults.Add("level {}: expected a level record (an object), found {}", number,
-                 KindOf(*record));
+      reader.Error(fmt::format("level {}", number), "",
+                   fmt::format("expected a level record (an object), found {}", KindOf(*record)));
       continue;
     }
-    RecordReader reader{number, faults};
+    RecordReader records{number, reader};
     FixedLevelData data;
-    reader.Read(*record, data);
-    reader.Check(data);
+    records.Read(*record, data);
+    records.Check(data);
     parsed.level.emplace(key, std::move(data));
   }
+  return parsed;
+}
 
-  if (!faults.Empty()) {
-    error = faults.Join();
+}  // namespace
+
+bool LevelDocument::Load(std::string_view text, ConfigData& out, std::string& error) {
+  out = {};
+  error.clear();
+  Reader reader("");
+  ConfigData parsed = Read(text, reader);
+  reader.LogWarnings("level document");
+  if (!reader.Sound()) {
+    error = reader.Errors().Text(MAX_FAULTS_LISTED);
     return false;
   }
   out = std::move(parsed);

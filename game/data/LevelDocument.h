@@ -30,8 +30,9 @@ class LevelDocument {
   static constexpr int MAX_FAULTS_LISTED = 30;
 
   /// Parses and validates the level document. On success fills `out` and returns true; on
-  /// failure leaves `out` empty and puts every fault in `error`, one per line ("line 3, column
-  /// 7: ..." for a syntax error, "level 12, member ammoRoad: ..." for a bad record).
+  /// failure leaves `out` empty and puts every fault in `error`, one per line, in the
+  /// DocumentReader's format without a file name ("line 3, column 7: ..." for a syntax error,
+  /// "level 12: field ammoRoad: ..." for a bad record). Unknown members are logged as warnings.
   static bool Load(std::string_view text, ConfigData& out, std::string& error);
 };
 

@@ -3,62 +3,54 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <string>
 #include <utility>
 
-#include "engine/resources/JsonDocument.h"
+#include "engine/resources/DocumentReader.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-// Collects the faults of one document, each prefixed by the file and the record it is in.
-class Faults {
- public:
-  explicit Faults(std::string_view file) : file_(file) {}
-  void Add(std::string_view where, std::string_view field, std::string_view what) {
-    if (!text_.empty()) text_ += '\n';
-    if (!file_.empty()) text_ += std::string(file_) + ": ";
-    text_ += std::string(where);
-    if (!field.empty()) text_ += ", field \"" + std::string(field) + "\"";
-    text_ += ": " + std::string(what);
-  }
-  [[nodiscard]] bool Any() const noexcept { return !text_.empty(); }
-  [[nodiscard]] const std::string& Text() const noexcept { return text_; }
+using Reader = Engine::DocumentReader;
 
- private:
-  std::string_view file_;
-  std::string text_;
+// Where a member sits: its record ("gun 3/2") and the path of objects within it ("collider.").
+struct At {
+  std::string record;
+  std::string path;
+  [[nodiscard]] std::string Field(std::string_view name) const { return path + std::string(name); }
+  [[nodiscard]] At In(std::string_view name) const { return {record, Field(name) + "."}; }
 };
 
-bool ReadVec3(const Json& object, const char* field, glm::vec3& out, Faults& faults,
-              const std::string& where, bool positive = false) {
+bool ReadVec3(const Json& object, const char* field, glm::vec3& out, Reader& faults, const At& at,
+              bool positive = false) {
   const auto it = object.find(field);
   if (it == object.end() || !it->is_array() || it->size() != 3) {
-    faults.Add(where, field, "expected an array of 3 numbers");
+    faults.Error(at.record, at.Field(field), "expected an array of 3 numbers");
     return false;
   }
   for (int i = 0; i < 3; ++i) {
     const Json& v = (*it)[i];
     if (!v.is_number() || !std::isfinite(v.get<double>())) {
-      faults.Add(where, field, "expected an array of 3 numbers");
+      faults.Error(at.record, at.Field(field), "expected an array of 3 numbers");
       return false;
     }
     out[i] = v.get<float>();
     if (positive && !(out[i] > 0.0f)) {
-      faults.Add(where, field, "every component must be greater than 0");
+      faults.Error(at.record, at.Field(field), "every component must be greater than 0");
       return false;
     }
   }
   return true;
 }
 
-bool ReadColor(const Json& object, const char* field, glm::vec4& out, Faults& faults,
-               const std::string& where) {
+bool ReadColor(const Json& object, const char* field, glm::vec4& out, Reader& faults,
+               const At& at) {
   glm::vec3 rgb{1.0f};
-  if (!ReadVec3(object, field, rgb, faults, where)) return false;
+  if (!ReadVec3(object, field, rgb, faults, at)) return false;
   for (int i = 0; i < 3; ++i) {
     if (rgb[i] < 0.0f || rgb[i] > 1.0f) {
-      faults.Add(where, field, "colour components must be within 0 to 1");
+      faults.Error(at.record, at.Field(field), "colour components must be within 0 to 1");
       return false;
     }
   }
@@ -66,61 +58,55 @@ bool ReadColor(const Json& object, const char* field, glm::vec4& out, Faults& fa
   return true;
 }
 
-bool ReadInt(const Json& object, const char* field, int low, int high, int& out, Faults& faults,
-             const std::string& where) {
-  const auto it = object.find(field);
-  if (it == object.end() || !it->is_number_integer() || it->get<long long>() < low ||
-      it->get<long long>() > high) {
-    faults.Add(
-        where, field,
-        "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-    return false;
-  }
-  out = it->get<int>();
-  return true;
+bool ReadInt(const Json& object, const char* field, int low, int high, int& out, Reader& faults,
+             const At& at) {
+  const auto value = faults.Int(object, {at.record, at.path}, field, low, high);
+  if (value) out = static_cast<int>(*value);
+  return value.has_value();
 }
 
-bool ReadMesh(const Json& object, Engine::MeshKind& out, Faults& faults, const std::string& where) {
-  static constexpr std::pair<const char*, Engine::MeshKind> KINDS[] = {
-      {"box", Engine::MeshKind::Box},         {"cylinder", Engine::MeshKind::Cylinder},
-      {"sphere", Engine::MeshKind::Sphere},   {"cone", Engine::MeshKind::Cone},
-      {"capsule", Engine::MeshKind::Capsule},
+bool ReadMesh(const Json& object, Engine::MeshKind& out, Reader& faults, const At& at) {
+  static constexpr Engine::MeshKind KINDS[] = {
+      Engine::MeshKind::Box,  Engine::MeshKind::Cylinder, Engine::MeshKind::Sphere,
+      Engine::MeshKind::Cone, Engine::MeshKind::Capsule,
   };
-  const auto it = object.find("mesh");
-  if (it != object.end() && it->is_string()) {
-    for (const auto& [name, kind] : KINDS) {
-      if (it->get<std::string>() == name) {
-        out = kind;
-        return true;
-      }
-    }
-  }
-  faults.Add(where, "mesh", "expected one of box, cylinder, sphere, cone, capsule");
-  return false;
+  const auto kind = faults.Choice(object, {at.record, at.path}, "mesh",
+                                  {"box", "cylinder", "sphere", "cone", "capsule"});
+  if (kind) out = KINDS[*kind];
+  return kind.has_value();
 }
 
-void ReadParts(const Json& record, std::vector<RunModelDocument::Part>& out, Faults& faults,
-               const std::string& where) {
-  const auto it = record.find("parts");
-  if (it == record.end() || !it->is_array() || it->empty()) {
-    faults.Add(where, "parts", "expected a non-empty array of parts");
-    return;
-  }
-  for (std::size_t k = 0; k < it->size(); ++k) {
-    const Json& p = (*it)[k];
-    const std::string at = where + ", part " + std::to_string(k);
+void ReadParts(const Json& record, std::vector<RunModelDocument::Part>& out, Reader& faults,
+               const At& at) {
+  const Json* parts = faults.Array(record, at.record, "parts", 1);
+  if (!parts) return;
+  for (std::size_t k = 0; k < parts->size(); ++k) {
+    const Json& p = (*parts)[k];
+    const At partAt = at.In("parts[" + std::to_string(k) + "]");
     if (!p.is_object()) {
-      faults.Add(at, "", "expected an object");
+      faults.Error(at.record, "parts[" + std::to_string(k) + "]",
+                   std::string("expected an object, found ") + Reader::KindOf(p));
       continue;
     }
     RunModelDocument::Part part;
-    bool sound = ReadMesh(p, part.mesh, faults, at);
-    sound = ReadVec3(p, "offset", part.offset, faults, at) && sound;
-    sound = ReadVec3(p, "size", part.size, faults, at, true) && sound;
-    sound = ReadVec3(p, "rotation", part.rotation, faults, at) && sound;
-    sound = ReadColor(p, "color", part.color, faults, at) && sound;
+    bool sound = ReadMesh(p, part.mesh, faults, partAt);
+    sound = ReadVec3(p, "offset", part.offset, faults, partAt) && sound;
+    sound = ReadVec3(p, "size", part.size, faults, partAt, true) && sound;
+    sound = ReadVec3(p, "rotation", part.rotation, faults, partAt) && sound;
+    sound = ReadColor(p, "color", part.color, faults, partAt) && sound;
     if (sound) out.push_back(part);
   }
+}
+
+// The object member `name` of `record`, or null after a fault saying what it holds.
+const Json* ReadObject(const Json& record, const char* name, Reader& faults, const At& at,
+                       std::string_view holds) {
+  const auto it = record.find(name);
+  if (it == record.end() || !it->is_object()) {
+    faults.Error(at.record, at.Field(name), "expected an object " + std::string(holds));
+    return nullptr;
+  }
+  return &*it;
 }
 
 // The records of `member`, each read by `read` into its (type, index) slot; every slot once.
@@ -128,55 +114,64 @@ template <typename Record, typename Read>
 bool ReadRecords(const std::string& text, std::string_view file, const char* member,
                  const char* noun, std::array<Record, DataCore::GunData::AMOUNT_ALL_GUNS>& out,
                  std::string& error, Read read) {
-  Faults faults(file);
+  Reader faults(file);
   Json doc;
-  std::string fault;
-  if (!Engine::JsonDocument::Parse(text, doc, fault) || !doc.is_object()) {
-    faults.Add("document", "", fault.empty() ? "not a JSON object" : fault);
-    error = faults.Text();
+  if (!faults.Parse(text, doc)) {
+    error = faults.Errors().Text();
     return false;
   }
-  const auto list = doc.find(member);
-  if (list == doc.end() || !list->is_array()) {
-    faults.Add("document", member, "expected an array");
-    error = faults.Text();
+  if (!doc.is_object()) {
+    faults.Error("", "", std::string("expected an object, found ") + Reader::KindOf(doc));
+    error = faults.Errors().Text();
+    return false;
+  }
+  const Json* list = faults.Array(doc, "", member);
+  if (!list) {
+    error = faults.Errors().Text();
     return false;
   }
   std::array<bool, DataCore::GunData::AMOUNT_ALL_GUNS> seen{};
   for (std::size_t r = 0; r < list->size(); ++r) {
     const Json& record = (*list)[r];
-    std::string where = std::string(noun) + " entry " + std::to_string(r);
+    At at{std::string(noun) + " entry " + std::to_string(r), ""};
     if (!record.is_object()) {
-      faults.Add(where, "", "expected an object");
+      faults.Error(at.record, "",
+                   std::string("expected an object, found ") + Reader::KindOf(record));
       continue;
     }
     Record value;
-    if (!ReadInt(record, "type", 1, CONFIG::AMOUNT_GUN_TYPES, value.type, faults, where) ||
-        !ReadInt(record, "index", 1, CONFIG::AMOUNT_GUNS, value.index, faults, where)) {
+    if (!ReadInt(record, "type", 1, CONFIG::AMOUNT_GUN_TYPES, value.type, faults, at) ||
+        !ReadInt(record, "index", 1, CONFIG::AMOUNT_GUNS, value.index, faults, at)) {
       continue;
     }
-    where =
+    at.record =
         std::string(noun) + " " + std::to_string(value.type) + "/" + std::to_string(value.index);
     const int slot = DataCore::GunData{value.type, value.index}.FlatIndex();
     if (seen[slot]) {
-      faults.Add(where, "", "appears more than once");
+      faults.Error(at.record, "", "appears more than once");
       continue;
     }
     seen[slot] = true;
-    ReadParts(record, value.parts, faults, where);
-    read(record, value, faults, where);
+    ReadParts(record, value.parts, faults, at);
+    read(record, value, faults, at);
     out[slot] = std::move(value);
   }
   for (int slot = 0; slot < DataCore::GunData::AMOUNT_ALL_GUNS; ++slot) {
     if (!seen[slot]) {
+<<<<<<< HEAD
       const DataCore::GunData gun = DataCore::GunData::FromFlat(slot);
       faults.Add(
           std::string(noun) + " " + std::to_string(gun.type) + "/" + std::to_string(gun.index), "",
           "missing");
+=======
+      faults.Error(std::string(noun) + " " + std::to_string(slot / 5 + 1) + "/" +
+                       std::to_string(slot % 5 + 1),
+                   "", "missing");
+>>>>>>> docreader
     }
   }
-  if (faults.Any()) {
-    error = faults.Text();
+  if (!faults.Sound()) {
+    error = faults.Errors().Text();
     return false;
   }
   return true;
@@ -188,26 +183,22 @@ bool RunModelDocument::ParseGuns(const std::string& text, std::string_view file,
                                  std::string& error) {
   return ReadRecords(
       text, file, "guns", "gun", out, error,
-      [](const Json& record, Gun& gun, Faults& faults, const std::string& where) {
-        ReadVec3(record, "muzzle", gun.muzzle, faults, where);
-        const auto collider = record.find("collider");
-        if (collider == record.end() || !collider->is_object()) {
-          faults.Add(where, "collider", "expected an object with center and size");
-        } else {
-          ReadVec3(*collider, "center", gun.colliderCenter, faults, where + ", collider");
-          ReadVec3(*collider, "size", gun.colliderSize, faults, where + ", collider", true);
+      [](const Json& record, Gun& gun, Reader& faults, const At& at) {
+        ReadVec3(record, "muzzle", gun.muzzle, faults, at);
+        if (const Json* collider =
+                ReadObject(record, "collider", faults, at, "with center and size")) {
+          ReadVec3(*collider, "center", gun.colliderCenter, faults, at.In("collider"));
+          ReadVec3(*collider, "size", gun.colliderSize, faults, at.In("collider"), true);
         }
-        const auto magazine = record.find("magazine");
-        if (magazine == record.end() || !magazine->is_object()) {
-          faults.Add(where, "magazine", "expected an object with position, rotation and scale");
-          return;
-        }
-        const std::string at = where + ", magazine";
-        ReadVec3(*magazine, "position", gun.magazinePosition, faults, at);
-        ReadVec3(*magazine, "rotation", gun.magazineRotation, faults, at);
+        const Json* magazine =
+            ReadObject(record, "magazine", faults, at, "with position, rotation and scale");
+        if (!magazine) return;
+        const At in = at.In("magazine");
+        ReadVec3(*magazine, "position", gun.magazinePosition, faults, in);
+        ReadVec3(*magazine, "rotation", gun.magazineRotation, faults, in);
         const auto scale = magazine->find("scale");
         if (scale == magazine->end() || !scale->is_number() || !(scale->get<double>() > 0.0)) {
-          faults.Add(at, "scale", "expected a number greater than 0");
+          faults.Error(in.record, in.Field("scale"), "expected a number greater than 0");
         } else {
           gun.magazineScale = scale->get<float>();
         }
@@ -216,21 +207,18 @@ bool RunModelDocument::ParseGuns(const std::string& text, std::string_view file,
 
 bool RunModelDocument::ParseMagazines(const std::string& text, std::string_view file,
                                       Magazines& out, std::string& error) {
-  return ReadRecords(
-      text, file, "magazines", "magazine", out, error,
-      [](const Json& record, Magazine& magazine, Faults& faults, const std::string& where) {
-        ReadVec3(record, "top", magazine.top, faults, where);
-        const auto bullets = record.find("bullets");
-        if (bullets == record.end() || !bullets->is_object()) {
-          faults.Add(where, "bullets", "expected an object describing the bullet display");
-          return;
-        }
-        const std::string at = where + ", bullets";
-        ReadVec3(*bullets, "start", magazine.bulletStart, faults, at);
-        ReadVec3(*bullets, "step", magazine.bulletStep, faults, at);
-        ReadInt(*bullets, "columns", 1, 20, magazine.bulletColumns, faults, at);
-        ReadVec3(*bullets, "columnStep", magazine.bulletColumnStep, faults, at);
-        ReadVec3(*bullets, "size", magazine.bulletSize, faults, at, true);
-        ReadColor(*bullets, "color", magazine.bulletColor, faults, at);
-      });
+  return ReadRecords(text, file, "magazines", "magazine", out, error,
+                     [](const Json& record, Magazine& magazine, Reader& faults, const At& at) {
+                       ReadVec3(record, "top", magazine.top, faults, at);
+                       const Json* bullets = ReadObject(record, "bullets", faults, at,
+                                                        "describing the bullet display");
+                       if (!bullets) return;
+                       const At in = at.In("bullets");
+                       ReadVec3(*bullets, "start", magazine.bulletStart, faults, in);
+                       ReadVec3(*bullets, "step", magazine.bulletStep, faults, in);
+                       ReadInt(*bullets, "columns", 1, 20, magazine.bulletColumns, faults, in);
+                       ReadVec3(*bullets, "columnStep", magazine.bulletColumnStep, faults, in);
+                       ReadVec3(*bullets, "size", magazine.bulletSize, faults, in, true);
+                       ReadColor(*bullets, "color", magazine.bulletColor, faults, in);
+                     });
 }

@@ -67,8 +67,9 @@ class RunModelDocument {
   static constexpr std::string_view GUNS_PATH = "GunModels/models";
   static constexpr std::string_view MAGAZINES_PATH = "Magazines/models";
 
-  /// Parses the gun document; false with every fault in `error` ("<file>: gun <type>/<n>, part
-  /// <k>, field "<name>": ..."), one a line; an empty `file` leaves the prefix out.
+  /// Parses the gun document; false with every fault in `error` in the DocumentReader's format
+  /// ("<file>: gun <type>/<n>: field parts[<k>].size: ..."), one a line; an empty `file` leaves
+  /// the file out.
   static bool ParseGuns(const std::string& text, std::string_view file, Guns& out,
                         std::string& error);
   static bool ParseMagazines(const std::string& text, std::string_view file, Magazines& out,

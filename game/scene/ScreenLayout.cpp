@@ -3,10 +3,11 @@
 #include <array>
 #include <cmath>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+#include "engine/resources/DocumentReader.h"
 #include "engine/resources/JsonDocument.h"
 
 namespace CoreUI {
@@ -81,70 +82,73 @@ bool ParsePair(const Json& value, glm::vec2& out) {
   return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
+using Reader = Engine::DocumentReader;
+
+std::string Named(std::string_view section, std::string_view key) {
+  return std::string(section) + '.' + Engine::Log::Escaped(key);
+}
+
 template <typename Names>
 void CheckRequired(const Json& section, std::string_view sectionName, const Names& names,
-                   std::ostringstream& faults) {
+                   Reader& reader) {
   for (const char* name : names) {
-    if (!section.contains(name)) faults << sectionName << '.' << name << ": missing\n";
+    if (!section.contains(name)) reader.Error("", Named(sectionName, name), "missing");
   }
   std::set<std::string_view> known(names.begin(), names.end());
   for (const auto& [key, value] : section.items()) {
-    if (!known.contains(key)) faults << sectionName << '.' << key << ": unknown name\n";
+    if (!known.contains(key)) reader.Error("", Named(sectionName, key), "unknown name");
   }
 }
 
-}  // namespace
-
-bool ScreenLayout::Parse(std::string_view text, ScreenLayout& out, std::string& error) {
+// Every fault of `text` in `reader`; what was sound is kept in the maps.
+void Read(std::string_view text, Reader& reader,
+          std::map<std::string, glm::vec4, std::less<>>& colors,
+          std::map<std::string, float, std::less<>>& fonts,
+          std::map<std::string, UiPlace, std::less<>>& places) {
   Json doc;
-  if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
-    error = fault + "\n";
-    return false;
-  }
+  if (!reader.Parse(text, doc)) return;
   if (!doc.is_object()) {
-    error = "not a JSON object\n";
-    return false;
+    reader.Error("", "", "not a JSON object");
+    return;
   }
-  std::ostringstream faults;
-  ScreenLayout layout;
   for (const char* section : {"colors", "fontSizes", "places"}) {
     if (!doc.contains(section) || !doc[section].is_object())
-      faults << section << ": expected an object\n";
+      reader.Error("", section, "expected an object");
   }
   for (const auto& [key, value] : doc.items()) {
     if (key != "colors" && key != "fontSizes" && key != "places")
-      faults << key << ": unknown field\n";
+      reader.Error("", Engine::Log::Escaped(key), "unknown field");
   }
   if (doc.contains("colors") && doc["colors"].is_object()) {
-    const Json& colors = doc["colors"];
-    CheckRequired(colors, "colors", COLORS, faults);
-    for (const auto& [key, value] : colors.items()) {
+    const Json& section = doc["colors"];
+    CheckRequired(section, "colors", COLORS, reader);
+    for (const auto& [key, value] : section.items()) {
       glm::vec4 colour{1.0f};
       if (!ParseColor(value, colour)) {
-        faults << "colors." << key << ": expected \"#RRGGBB\" or \"#RRGGBBAA\"\n";
+        reader.Error("", Named("colors", key), "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
         continue;
       }
-      layout.colors_[key] = colour;
+      colors[key] = colour;
     }
   }
   if (doc.contains("fontSizes") && doc["fontSizes"].is_object()) {
-    const Json& fonts = doc["fontSizes"];
-    CheckRequired(fonts, "fontSizes", FONTS, faults);
-    for (const auto& [key, value] : fonts.items()) {
+    const Json& section = doc["fontSizes"];
+    CheckRequired(section, "fontSizes", FONTS, reader);
+    for (const auto& [key, value] : section.items()) {
       if (!value.is_number() || !(value.get<float>() > 0.0f) || value.get<float>() > 400.0f) {
-        faults << "fontSizes." << key << ": expected a size above 0 and at most 400\n";
+        reader.Error("", Named("fontSizes", key), "expected a size above 0 and at most 400");
         continue;
       }
-      layout.fonts_[key] = value.get<float>();
+      fonts[key] = value.get<float>();
     }
   }
   if (doc.contains("places") && doc["places"].is_object()) {
-    const Json& places = doc["places"];
-    CheckRequired(places, "places", PLACES, faults);
-    for (const auto& [key, value] : places.items()) {
-      const std::string field = "places." + key;
+    const Json& section = doc["places"];
+    CheckRequired(section, "places", PLACES, reader);
+    for (const auto& [key, value] : section.items()) {
+      const std::string field = Named("places", key);
       if (!value.is_object()) {
-        faults << field << ": expected an object with anchor, position and size\n";
+        reader.Error("", field, "expected an object with anchor, position and size");
         continue;
       }
       UiPlace place;
@@ -152,13 +156,13 @@ bool ScreenLayout::Parse(std::string_view text, ScreenLayout& out, std::string& 
       for (const char* part : {"anchor", "position", "size"}) {
         glm::vec2 pair{0.0f};
         if (!value.contains(part) || !ParsePair(value[part], pair)) {
-          faults << field << '.' << part << ": expected two numbers\n";
+          reader.Error("", field + '.' + part, "expected two numbers");
           sound = false;
           continue;
         }
         if (std::string_view(part) == "anchor") {
           if (pair.x < 0.0f || pair.x > 1.0f || pair.y < 0.0f || pair.y > 1.0f) {
-            faults << field << ".anchor: expected fractions from 0 to 1\n";
+            reader.Error("", field + ".anchor", "expected fractions from 0 to 1");
             sound = false;
           }
           place.anchor = pair;
@@ -166,7 +170,7 @@ bool ScreenLayout::Parse(std::string_view text, ScreenLayout& out, std::string& 
           place.position = pair;
         } else {
           if (!(pair.x > 0.0f) || !(pair.y > 0.0f)) {
-            faults << field << ".size: expected a width and a height above 0\n";
+            reader.Error("", field + ".size", "expected a width and a height above 0");
             sound = false;
           }
           place.size = pair;
@@ -174,15 +178,28 @@ bool ScreenLayout::Parse(std::string_view text, ScreenLayout& out, std::string& 
       }
       for (const auto& [partName, partValue] : value.items()) {
         if (partName != "anchor" && partName != "position" && partName != "size")
-          faults << field << '.' << partName << ": unknown field\n";
+          reader.Error("", Named(field, partName), "unknown field");
       }
-      if (sound) layout.places_[key] = place;
+      if (sound) places[key] = place;
     }
   }
-  error = faults.str();
+}
+
+}  // namespace
+
+bool ScreenLayout::Parse(std::string_view text, ScreenLayout& out, std::string& error) {
+  return Parse(text, "", out, error);
+}
+
+bool ScreenLayout::Parse(std::string_view text, std::string_view file, ScreenLayout& out,
+                         std::string& error) {
+  Reader reader(file);
+  ScreenLayout layout;
+  Read(text, reader, layout.colors_, layout.fonts_, layout.places_);
+  error = reader.Sound() ? std::string() : reader.Errors().Text() + "\n";
   // What was sound is kept either way, so a caller that carries on has the valid values.
   out = std::move(layout);
-  return error.empty();
+  return reader.Sound();
 }
 
 bool ScreenLayout::Load(const std::string& assetsDir, ScreenLayout& out, std::string& error) {
@@ -192,13 +209,7 @@ bool ScreenLayout::Load(const std::string& assetsDir, ScreenLayout& out, std::st
     error += "\n";
     return false;
   }
-  std::string faults;
-  if (Parse(text, out, faults)) return true;
-  std::istringstream lines(faults);
-  error.clear();
-  for (std::string line; std::getline(lines, line);)
-    error += std::string(FILE) + ": " + line + '\n';
-  return false;
+  return Parse(text, FILE, out, error);
 }
 
 glm::vec4 ScreenLayout::Color(std::string_view name) const {

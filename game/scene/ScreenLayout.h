@@ -19,8 +19,11 @@ class ScreenLayout {
   static constexpr const char* FILE = "ui/layout.json";
 
   /// Parses and checks `text`; false with every fault in `error`, one a line, each naming the
-  /// field ("places.win.bar.size: expected two numbers").
+  /// field ("field places.win.bar.size: expected two numbers").
   static bool Parse(std::string_view text, ScreenLayout& out, std::string& error);
+  /// The same, each fault beginning with `file` ("ui/layout.json: field ...").
+  static bool Parse(std::string_view text, std::string_view file, ScreenLayout& out,
+                    std::string& error);
   /// The layout of the content folder's document; false with the faults (each prefixed by the
   /// file) when it is missing or unsound.
   static bool Load(const std::string& assetsDir, ScreenLayout& out, std::string& error);

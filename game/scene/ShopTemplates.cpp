@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/resources/JsonDocument.h"
+#include "engine/resources/DocumentReader.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -51,9 +51,9 @@ constexpr std::size_t MAX_CAPTION = 40;
 
 class LayoutReader {
  public:
-  LayoutReader(std::string_view file, std::string& error) : file_(file), error_(error) {}
+  explicit LayoutReader(Engine::DocumentReader& reader) : reader_(reader) {}
 
-  [[nodiscard]] bool Sound() const noexcept { return sound_; }
+  [[nodiscard]] bool Sound() const noexcept { return reader_.Sound(); }
 
   const Json* Section(const Json& doc, const char* name) {
     if (!doc.is_object() || !doc.contains(name) || !doc[name].is_object()) {
@@ -137,15 +137,10 @@ class LayoutReader {
   }
 
   void Fault(const std::string& field, const std::string& message) {
-    if (!error_.empty()) error_ += '\n';
-    if (!file_.empty()) error_ += std::string(file_) + ": ";
-    error_ += field + ": " + message;
-    sound_ = false;
+    reader_.Error("", field, message);
   }
 
-  std::string_view file_;
-  std::string& error_;
-  bool sound_ = true;
+  Engine::DocumentReader& reader_;
 };
 
 // --- Colours -------------------------------------------------------------------------------
@@ -535,13 +530,14 @@ GameObject& BuildUnlockScreen(World& world, Transform* parent, const ShopLayout&
 
 bool ParseShopLayout(std::string_view file, std::string_view text, ShopLayout& out,
                      std::string& error) {
+  Engine::DocumentReader reader(file);
   Json doc;
-  if (std::string fault; !Engine::JsonDocument::Parse(text, doc, fault)) {
-    error = (file.empty() ? "" : std::string(file) + ": ") + "not a JSON document: " + fault;
+  if (!reader.Parse(text, doc)) {
+    error = reader.Errors().Text();
     return false;
   }
   ShopLayout layout;
-  LayoutReader read(file, error);
+  LayoutReader read(reader);
   if (const Json* shop = read.Section(doc, "shop")) {
     const char* s = "shop";
     read.Caption(*shop, s, "title", layout.title);
@@ -575,7 +571,10 @@ bool ParseShopLayout(std::string_view file, std::string_view text, ShopLayout& o
     read.Caption(*unlock, u, "freeCaption", layout.freeCaption);
     read.Caption(*unlock, u, "freeBadge", layout.freeBadge);
   }
-  if (!read.Sound()) return false;
+  if (!read.Sound()) {
+    error = reader.Errors().Text();
+    return false;
+  }
   out = std::move(layout);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/resources/DocumentReader.h"
 #include "engine/resources/JsonDocument.h"
 #include "game/data/LevelDocument.h"
 
@@ -14,87 +15,32 @@ namespace {
 
 using Json = nlohmann::json;
 
-/// Collects the faults of one document, each naming the file and where in it.
-class Faults {
- public:
-  explicit Faults(std::string_view file) : file_(file) {}
-  void Add(std::string_view where, std::string_view what) {
-    lines_ += fmt::format("{}: {}: {}\n", file_, where, what);
-    ++count_;
-  }
-  [[nodiscard]] bool Any() const noexcept { return count_ > 0; }
-  [[nodiscard]] const std::string& Text() const noexcept { return lines_; }
+using Reader = Engine::DocumentReader;
 
- private:
-  std::string file_;
-  std::string lines_;
-  int count_ = 0;
-};
-
-bool ReadInt(const Json& object, const char* field, int min, int max, std::string_view where,
-             Faults& faults, int& out) {
-  const auto it = object.find(field);
-  if (it == object.end()) {
-    faults.Add(where,
-               fmt::format("field {}: missing (a whole number from {} to {})", field, min, max));
-    return false;
-  }
-  if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max) {
-    faults.Add(where, fmt::format("field {}: expected a whole number from {} to {}, found {}",
-                                  field, min, max, it->dump()));
-    return false;
-  }
-  out = it->get<int>();
-  return true;
+bool ReadInt(const Json& object, const char* field, int min, int max, std::string_view record,
+             std::string_view path, Reader& reader, int& out) {
+  const auto value = reader.Int(object, {record, path}, field, min, max);
+  if (value) out = static_cast<int>(*value);
+  return value.has_value();
 }
 
 bool ReadFloat(const Json& object, const char* field, float min, float max, bool required,
-               std::string_view where, Faults& faults, float& out) {
-  const auto it = object.find(field);
-  if (it == object.end()) {
-    if (required) faults.Add(where, fmt::format("field {}: missing (a number)", field));
-    return !required;
-  }
-  if (!it->is_number() || it->get<double>() < min || it->get<double>() > max) {
-    faults.Add(where, fmt::format("field {}: expected a number from {} to {}, found {}", field, min,
-                                  max, it->dump()));
-    return false;
-  }
-  out = it->get<float>();
-  return true;
+               Reader& reader, std::string_view record, float& out) {
+  const auto value = required ? reader.Float(object, record, field, min, max)
+                              : reader.OptionalFloat(object, record, field, min, max);
+  if (value) out = static_cast<float>(*value);
+  return value.has_value() || (!required && !object.contains(field));
 }
 
-bool ReadName(const Json& object, const char* field, std::initializer_list<const char*> names,
-              std::string_view where, Faults& faults, int& out) {
-  std::string expected;
-  for (const char* n : names)
-    expected += (expected.empty() ? "\"" : ", \"") + std::string(n) + "\"";
-  const auto it = object.find(field);
-  if (it == object.end() || !it->is_string()) {
-    faults.Add(where, fmt::format("field {}: expected one of {}{}", field, expected,
-                                  it == object.end() ? " (missing)" : ", found " + it->dump()));
-    return false;
-  }
-  int index = 0;
-  for (const char* n : names) {
-    if (it->get<std::string>() == n) {
-      out = index;
-      return true;
-    }
-    ++index;
-  }
-  faults.Add(where,
-             fmt::format("field {}: expected one of {}, found {}", field, expected, it->dump()));
-  return false;
+// The document's faults, one a line, each line ending in a newline.
+std::string Lines(const Reader& reader) {
+  return reader.Errors().Text() + "\n";
 }
 
-bool Parse(std::string_view text, Faults& faults, Json& out) {
-  if (std::string fault; !Engine::JsonDocument::Parse(text, out, fault)) {
-    faults.Add("syntax", fault);
-    return false;
-  }
+bool Parse(std::string_view text, Reader& reader, Json& out) {
+  if (!reader.Parse(text, out)) return false;
   if (!out.is_object()) {
-    faults.Add("document", "expected an object");
+    reader.Error("", "", std::string("expected an object, found ") + Reader::KindOf(out));
     return false;
   }
   return true;
@@ -104,47 +50,48 @@ bool Parse(std::string_view text, Faults& faults, Json& out) {
 
 bool TrackDocuments::ParseWall(std::string_view file, std::string_view text, WallDocument& out,
                                std::string& error) {
-  Faults faults(file);
+  Reader reader(file);
   Json doc;
   out = {};
-  if (!Parse(text, faults, doc)) {
-    error += faults.Text();
+  if (!Parse(text, reader, doc)) {
+    error += Lines(reader);
     return false;
   }
   WallDocument wall;
-  ReadFloat(doc, "firstLineZ", 0.0f, 20.0f, true, "document", faults, wall.firstLineZ);
-  ReadFloat(doc, "lineSpacing", 0.5f, 5.0f, true, "document", faults, wall.lineSpacing);
-  const auto lines = doc.find("lines");
-  if (lines == doc.end() || !lines->is_array() || lines->empty()) {
-    faults.Add("document", "field lines: expected a list of at least one block line");
-  } else {
+  ReadFloat(doc, "firstLineZ", 0.0f, 20.0f, true, reader, "", wall.firstLineZ);
+  ReadFloat(doc, "lineSpacing", 0.5f, 5.0f, true, reader, "", wall.lineSpacing);
+  if (const Json* lines = reader.Array(doc, "", "lines", 1)) {
     for (std::size_t k = 0; k < lines->size(); ++k) {
       const Json& line = (*lines)[k];
       const std::string where = fmt::format("line {}", k);
-      const auto blocks = line.is_object() ? line.find("blocks") : line.end();
-      if (!line.is_object() || blocks == line.end() || !blocks->is_array() || blocks->size() != 3) {
-        faults.Add(where, "field blocks: expected a list of exactly 3 blocks");
+      if (!line.is_object()) {
+        reader.Error(where, "",
+                     fmt::format("expected an object with blocks, found {}", Reader::KindOf(line)));
         continue;
       }
+      const Json* blocks = reader.Array(line, where, "blocks", 3, 3);
+      if (!blocks) continue;
       std::array<WallBlockData, 3> parsed{};
       for (std::size_t b = 0; b < 3; ++b) {
         const Json& block = (*blocks)[b];
-        const std::string at = fmt::format("line {}, block {}", k, b);
+        const std::string path = fmt::format("blocks[{}]", b);
         if (!block.is_object()) {
-          faults.Add(at, "expected an object with type, health and money");
+          reader.Error(where, path,
+                       fmt::format("expected an object with type, health and money, found {}",
+                                   Reader::KindOf(block)));
           continue;
         }
-        int type = 0;
-        ReadName(block, "type", {"Pink", "Green", "Yellow", "Red"}, at, faults, type);
-        parsed[b].type = static_cast<BlockType>(type);
-        ReadInt(block, "health", 1, MAX_HEALTH, at, faults, parsed[b].health);
-        ReadInt(block, "money", 0, MAX_MONEY, at, faults, parsed[b].money);
+        const auto type =
+            reader.Choice(block, {where, path + "."}, "type", {"Pink", "Green", "Yellow", "Red"});
+        parsed[b].type = static_cast<BlockType>(type.value_or(0));
+        ReadInt(block, "health", 1, MAX_HEALTH, where, path + ".", reader, parsed[b].health);
+        ReadInt(block, "money", 0, MAX_MONEY, where, path + ".", reader, parsed[b].money);
       }
       wall.lines.push_back(parsed);
     }
   }
-  if (faults.Any()) {
-    error += faults.Text();
+  if (!reader.Sound()) {
+    error += Lines(reader);
     return false;
   }
   out = std::move(wall);
@@ -153,57 +100,52 @@ bool TrackDocuments::ParseWall(std::string_view file, std::string_view text, Wal
 
 bool TrackDocuments::ParseEnemyLevel(std::string_view file, std::string_view text,
                                      EnemyLevelDocument& out, std::string& error) {
-  Faults faults(file);
+  Reader reader(file);
   Json doc;
   out = {};
-  if (!Parse(text, faults, doc)) {
-    error += faults.Text();
+  if (!Parse(text, reader, doc)) {
+    error += Lines(reader);
     return false;
   }
   EnemyLevelDocument level;
-  const auto rows = doc.find("rows");
-  if (rows == doc.end() || !rows->is_array() || rows->empty() ||
-      rows->size() > static_cast<std::size_t>(MAX_ENEMY_ROWS)) {
-    faults.Add("document",
-               fmt::format("field rows: expected a list of 1 to {} rows", MAX_ENEMY_ROWS));
-  } else {
+  if (const Json* rows =
+          reader.Array(doc, "", "rows", 1, static_cast<std::size_t>(MAX_ENEMY_ROWS))) {
     for (std::size_t r = 0; r < rows->size(); ++r) {
       const Json& row = (*rows)[r];
       const std::string where = fmt::format("row {}", r);
       if (!row.is_object()) {
-        faults.Add(where, "expected an object with a kind");
+        reader.Error(where, "",
+                     fmt::format("expected an object with a kind, found {}", Reader::KindOf(row)));
         continue;
       }
       EnemyRowData data;
-      int kind = 0;
-      if (!ReadName(row, "kind", {"enemy", "board", "apache"}, where, faults, kind)) continue;
-      data.kind = static_cast<EnemyRowData::Kind>(kind);
-      ReadFloat(row, "x", -MAX_ROW_X, MAX_ROW_X, false, where, faults, data.x);
+      const auto kind = reader.Choice(row, where, "kind", {"enemy", "board", "apache"});
+      if (!kind) continue;
+      data.kind = static_cast<EnemyRowData::Kind>(*kind);
+      ReadFloat(row, "x", -MAX_ROW_X, MAX_ROW_X, false, reader, where, data.x);
       switch (data.kind) {
         case EnemyRowData::Kind::Enemy:
-          ReadInt(row, "health", 1, MAX_HEALTH, where, faults, data.health);
-          ReadInt(row, "money", 0, MAX_MONEY, where, faults, data.money);
+          ReadInt(row, "health", 1, MAX_HEALTH, where, "", reader, data.health);
+          ReadInt(row, "money", 0, MAX_MONEY, where, "", reader, data.money);
           break;
         case EnemyRowData::Kind::Board: {
-          int type = 0;
-          ReadName(row, "type", {"Damage", "FireRate"}, where, faults, type);
-          data.boardType = static_cast<BoardType>(type);
+          const auto type = reader.Choice(row, where, "type", {"Damage", "FireRate"});
+          data.boardType = static_cast<BoardType>(type.value_or(0));
           const int lowest =
               data.boardType == BoardType::FireRate ? MIN_FIRE_RATE_VALUE : -MAX_BOARD_VALUE;
-          ReadInt(row, "value", lowest, MAX_BOARD_VALUE, where, faults, data.value);
+          ReadInt(row, "value", lowest, MAX_BOARD_VALUE, where, "", reader, data.value);
           break;
         }
         case EnemyRowData::Kind::Apache:
           // The run ends at the helicopter: rows behind it could never be reached.
-          if (r + 1 != rows->size())
-            faults.Add(where, "field kind: \"apache\" must be the last row");
+          if (r + 1 != rows->size()) reader.Error(where, "kind", "\"apache\" must be the last row");
           break;
       }
       level.rows.push_back(data);
     }
   }
-  if (faults.Any()) {
-    error += faults.Text();
+  if (!reader.Sound()) {
+    error += Lines(reader);
     return false;
   }
   out = std::move(level);

@@ -89,7 +89,7 @@ TEST(CheckContent, RefusesExactlyWhatStartUpRefuses) {
        [](const fs::path& d) {
          Replace(d / "levels.json", "\"ammoRoad\": [", "\"ammoRoad\": [0, ");
        },
-       false, "levels.json: level 1, member ammoRoad[0]: 0 is out of range"},
+       false, "levels.json: level 1: field ammoRoad[0]: 0 is out of range"},
       {"broken screen layout",
        [](const fs::path& d) { std::ofstream(d / "ui/layout.json") << "{"; }, false,
        "ui/layout.json"},

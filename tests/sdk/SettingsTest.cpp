@@ -28,13 +28,14 @@ TEST(Settings, AFaultNamesTheFileAndTheField) {
   };
   for (const Case& c : {
            Case{R"({"mediation": {"videoSeconds": -1}})",
-                "doc.json: mediation.videoSeconds: expected a number of seconds >= 0"},
+                "doc.json: field mediation.videoSeconds: expected a number of seconds >= 0"},
            Case{R"({"mediation": {"rewarded": "sometimes"}})",
-                "doc.json: mediation.rewarded: expected one of ok, none, load-fail, fail, "
+                "doc.json: field mediation.rewarded: expected one of ok, none, load-fail, fail, "
                 "close-early, reward-after-close"},
            Case{R"({"analytics": {"fetch": 3}})",
-                "doc.json: analytics.fetch: expected one of success, fail, throttled, pending"},
-           Case{R"({"attribution": "host"})", "doc.json: attribution: expected an object"},
+                "doc.json: field analytics.fetch: expected one of success, fail, throttled, "
+                "pending"},
+           Case{R"({"attribution": "host"})", "doc.json: field attribution: expected an object"},
            Case{R"([1, 2])", "doc.json: not a JSON object"},
            Case{R"({"analytics": {"fetch": "throttled", "readySeconds": 0}})", ""},
        }) {
@@ -71,10 +72,10 @@ TEST(Settings, LoggedNamesAndHostsCannotForgeALine) {
   ASSERT_TRUE(s.LoadText(R"({"store": {"appId\n[00:00:00.000] [error] forged": 1}, "x\ty": 2})",
                          "doc.json", error))
       << error;
-  EXPECT_EQ(log.Count("doc.json: unknown setting 'store.appId\\n[00:00:00.000] [error] forged' "
-                      "ignored"),
+  EXPECT_EQ(log.Count("doc.json: field store.appId\\n[00:00:00.000] [error] forged: unknown "
+                      "setting; ignored"),
             1);
-  EXPECT_EQ(log.Count("doc.json: unknown settings section 'x\\ty' ignored"), 1);
+  EXPECT_EQ(log.Count("doc.json: field x\\ty: unknown settings section; ignored"), 1);
 
   TestSupport::HeadlessWorld w;
   Sdk::Attribution::Get().SetHost("", "hosts.example" + forged);

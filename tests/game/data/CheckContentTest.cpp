@@ -34,9 +34,9 @@ TEST(CheckContent, EditedCopyWithFaultsFailsAndNamesThem) {
   EXPECT_EQ(App::CheckContent(dir, out, err), 1);
   EXPECT_EQ(out.str(), "");
   const std::string file = dir + "/levels.json: ";
-  EXPECT_NE(err.str().find(file + "level 3, member level: 0 is out of range"), std::string::npos)
+  EXPECT_NE(err.str().find(file + "level 3: field level: 0 is out of range"), std::string::npos)
       << err.str();
-  EXPECT_NE(err.str().find(file + "level 3, member ammoRoad[0]: 0 is out of range"),
+  EXPECT_NE(err.str().find(file + "level 3: field ammoRoad[0]: 0 is out of range"),
             std::string::npos)
       << err.str();
 }

@@ -119,7 +119,7 @@ TEST(LevelDocument, PoolLimitsAreReachableExactly) {
   // 70 lines is more than a track holds; keep the counts, shorten nothing else.
   const Outcome tooLong = Load(doc);
   EXPECT_FALSE(tooLong.ok);
-  EXPECT_NE(tooLong.error.find("level 9, member indexs: 70 lines"), std::string::npos)
+  EXPECT_NE(tooLong.error.find("level 9: field indexs: 70 lines"), std::string::npos)
       << tooLong.error;
 
   // 10 boards and 10 groups of size 6 and of size 1, 40 lines: within every limit.
@@ -140,7 +140,7 @@ TEST(LevelDocument, PoolLimitsAreReachableExactly) {
   r["totalLine"] = 40;
   const Outcome o = Load(doc);
   EXPECT_FALSE(o.ok) << "20 sign-board lines";
-  EXPECT_NE(o.error.find("level 9, member indexs: 20 sign-board lines"), std::string::npos)
+  EXPECT_NE(o.error.find("level 9: field indexs: 20 sign-board lines"), std::string::npos)
       << o.error;
   r["indexs"] = Json::array();
   for (int i = 0; i < 10; ++i) {
@@ -161,52 +161,52 @@ TEST(LevelDocument, BrokenRecordsNameTheLevelAndTheMember) {
   } cases[] = {
       {"missing record", [](Json& l) { l.erase("17"); }, "level 17: record missing"},
       {"extra record", [](Json& l) { l["51"] = l["1"]; },
-       R"(record "51": not a level number; records are named "1" to "50")"},
-      {"leading zero", [](Json& l) { l["07"] = l["7"]; }, R"(record "07": not a level number)"},
+       R"(level "51": not a level number; records are named "1" to "50")"},
+      {"leading zero", [](Json& l) { l["07"] = l["7"]; }, R"(level "07": not a level number)"},
       {"record not an object", [](Json& l) { l["4"] = 12; },
        "level 4: expected a level record (an object), found number"},
       {"ammoRoad short", [](Json& l) { l["5"]["ammoRoad"] = {3}; },
-       "level 5, member ammoRoad: too short, 1 of the 2 entries needed for the loose-bullet lines"},
+       "level 5: field ammoRoad: too short, 1 of the 2 entries needed for the loose-bullet lines"},
       {"posRoad absent", [](Json& l) { l["5"].erase("posRoad"); },
-       "level 5, member posRoad: too short, 0 of the 2 entries"},
+       "level 5: field posRoad: too short, 0 of the 2 entries"},
       {"boardRight short", [](Json& l) { l["6"]["boardRight"] = Json::array(); },
-       "level 6, member boardRight: too short, 0 of the 1 entries needed for the sign-board lines"},
+       "level 6: field boardRight: too short, 0 of the 1 entries needed for the sign-board lines"},
       {"boardLeft short (line kind 0)",
        [](Json& l) {
          l["6"]["indexs"] = {1, 0, 2, 1};
          l["6"]["boardRight"] = {8, 8};
          l["6"]["totalLine"] = 4;
        },
-       "level 6, member boardLeft: too short, 1 of the 2 entries"},
+       "level 6: field boardLeft: too short, 1 of the 2 entries"},
       {"negative group",
        [](Json& l) {
          l["8"]["ammoRoad"] = {-2, 3};
        },
-       "level 8, member ammoRoad[0]: -2 is out of range; a group's bullet count is 1 to 6"},
+       "level 8: field ammoRoad[0]: -2 is out of range; a group's bullet count is 1 to 6"},
       {"empty group",
        [](Json& l) {
          l["8"]["ammoRoad"] = {3, 0};
        },
-       "level 8, member ammoRoad[1]: 0 is out of range"},
+       "level 8: field ammoRoad[1]: 0 is out of range"},
       {"group too big",
        [](Json& l) {
          l["8"]["ammoRoad"] = {3, 7};
        },
-       "level 8, member ammoRoad[1]: 7 is out of range"},
+       "level 8: field ammoRoad[1]: 7 is out of range"},
       {"negative board", [](Json& l) { l["10"]["boardLeft"] = {-5}; },
-       "level 10, member boardLeft[0]: -5 is out of range; a board's bullet count is 0 to 72"},
+       "level 10: field boardLeft[0]: -5 is out of range; a board's bullet count is 0 to 72"},
       {"absurd board", [](Json& l) { l["10"]["boardRight"] = {500}; },
-       "level 10, member boardRight[0]: 500 is out of range"},
+       "level 10: field boardRight[0]: 500 is out of range"},
       {"no template", [](Json& l) { l["11"]["level"] = 0; },
-       "level 11, member level: 0 is out of range; an enemy-level template number is 1 to 999"},
+       "level 11: field level: 0 is out of range; an enemy-level template number is 1 to 999"},
       {"absurd template", [](Json& l) { l["11"]["level"] = 5000; },
-       "level 11, member level: 5000 is out of range"},
+       "level 11: field level: 5000 is out of range"},
       {"negative counter", [](Json& l) { l["12"]["totalAmmo"] = -1; },
-       "level 12, member totalAmmo: -1 is out of range"},
+       "level 12: field totalAmmo: -1 is out of range"},
       {"totalLine short of indexs", [](Json& l) { l["14"]["totalLine"] = 2; },
-       "level 14, member totalLine: 2 is out of range; indexs has 3 lines, so it is 3 to 60"},
+       "level 14: field totalLine: 2 is out of range; indexs has 3 lines, so it is 3 to 60"},
       {"totalLine absent", [](Json& l) { l["14"].erase("totalLine"); },
-       "level 14, member totalLine: 0 is out of range"},
+       "level 14: field totalLine: 0 is out of range"},
       {"too many groups of one size",
        [](Json& l) {
          l["15"]["indexs"] = Json(std::vector<int>(11, 1));
@@ -214,7 +214,7 @@ TEST(LevelDocument, BrokenRecordsNameTheLevelAndTheMember) {
          l["15"]["posRoad"] = Json(std::vector<int>(11, 1));
          l["15"]["totalLine"] = 11;
        },
-       "level 15, member ammoRoad: 11 groups of 2 bullets; the pool of that size holds 10"},
+       "level 15: field ammoRoad: 11 groups of 2 bullets; the pool of that size holds 10"},
       {"too many sign-board lines",
        [](Json& l) {
          l["16"]["indexs"] = Json(std::vector<int>(11, 2));
@@ -222,20 +222,20 @@ TEST(LevelDocument, BrokenRecordsNameTheLevelAndTheMember) {
          l["16"]["boardRight"] = Json(std::vector<int>(11, 5));
          l["16"]["totalLine"] = 11;
        },
-       "level 16, member indexs: 11 sign-board lines; the board pool serves at most 10"},
+       "level 16: field indexs: 11 sign-board lines; the board pool serves at most 10"},
       {"text for a number", [](Json& l) { l["18"]["totalLine"] = "3"; },
-       "level 18, member totalLine: expected a whole number, found string"},
+       "level 18: field totalLine: expected a whole number, found string"},
       {"fraction", [](Json& l) { l["18"]["level"] = 2.5; },
-       "level 18, member level: expected a whole number, found a fractional number"},
+       "level 18: field level: expected a whole number, found a fractional number"},
       {"beyond 32 bits", [](Json& l) { l["18"]["totalRoad"] = 10000000000LL; },
-       "level 18, member totalRoad: 10000000000 does not fit a 32-bit integer"},
+       "level 18: field totalRoad: 10000000000 does not fit a 32-bit integer"},
       {"number for a list", [](Json& l) { l["19"]["indexs"] = 3; },
-       "level 19, member indexs: expected a list of whole numbers, found number"},
+       "level 19: field indexs: expected a list of whole numbers, found number"},
       {"text in a list",
        [](Json& l) {
          l["19"]["ammoRoad"] = {3, "2"};
        },
-       "level 19, member ammoRoad[1]: expected a whole number, found string"},
+       "level 19: field ammoRoad[1]: expected a whole number, found string"},
   };
   for (const auto& c : cases) {
     Json doc = SoundDocument();
@@ -260,12 +260,11 @@ TEST(LevelDocument, SyntaxErrorGivesLineAndColumn) {
 }
 
 TEST(LevelDocument, DocumentShapeFaults) {
-  EXPECT_EQ(Load(std::string("[]")).error,
-            "the document is array, not an object with the member level");
+  EXPECT_EQ(Load(std::string("[]")).error, "expected an object with the member level, found array");
   EXPECT_EQ(Load(std::string("{}")).error,
-            "member level: missing; it holds the records \"1\" to \"50\"");
+            "field level: missing; it holds the records \"1\" to \"50\"");
   EXPECT_EQ(Load(std::string(R"({"level": []})")).error,
-            "member level: expected an object of level records, found array");
+            "field level: expected an object of level records, found array");
 }
 
 TEST(LevelDocument, AnyLineKindAndLaneAndUnknownMembersAreAccepted) {
@@ -289,9 +288,9 @@ TEST(LevelDocument, AnyLineKindAndLaneAndUnknownMembersAreAccepted) {
        [](Json& d) {
          d["level"]["20"]["ammoRaod"] = {3, 2};
        },
-       1, "level 20, member ammoRaod: not a member of a level record"},
+       1, "level document: level 20: field ammoRaod: not a member of a level record; ignored"},
       {"unknown document member", [](Json& d) { d["levels"] = 1; }, 1,
-       "member levels: not a member of the level document"},
+       "level document: field levels: not a member of the level document; ignored"},
   };
   for (const auto& c : cases) {
     Json doc = SoundDocument();
@@ -324,8 +323,8 @@ TEST(LevelDocument, ManyFaultsAreListedThenCounted) {
 TEST(LevelDocument, SmallFixtureListsEachFault) {
   const Outcome o = Load(Fixture("bad_record.json"));
   EXPECT_FALSE(o.ok);
-  for (const char* fault : {"level 1, member ammoRoad[1]: expected a whole number, found string",
-                            "level 1, member boardRight[0]: expected a whole number",
+  for (const char* fault : {"level 1: field ammoRoad[1]: expected a whole number, found string",
+                            "level 1: field boardRight[0]: expected a whole number",
                             "level 2: record missing", "... and 21 more faults"}) {
     EXPECT_NE(o.error.find(fault), std::string::npos) << fault << "\n" << o.error;
   }

@@ -52,10 +52,12 @@ TEST(RunModelDocument, FaultsNameTheFileTheRecordThePartAndTheField) {
     std::string expected;
   };
   const Case cases[] = {
-      {"\"mesh\": \"box\"", "\"mesh\": \"torus\"", "g.json: gun 1/1, part 0, field \"mesh\""},
+      {"\"mesh\": \"box\"", "\"mesh\": \"torus\"",
+       "g.json: gun 1/1: field parts[0].mesh: expected one of \"box\""},
       {"\"type\": 5,\n   \"index\": 5", "\"type\": 5,\n   \"index\": 4",
        "g.json: gun 5/4: appears more than once"},
-      {"\"scale\": 0.4", "\"scale\": -1", "gun 1/1, magazine, field \"scale\""},
+      {"\"scale\": 0.4", "\"scale\": -1",
+       "g.json: gun 1/1: field magazine.scale: expected a number greater than 0"},
   };
   for (const Case& c : cases) {
     std::string text = shipped;
@@ -72,13 +74,15 @@ TEST(RunModelDocument, FaultsNameTheFileTheRecordThePartAndTheField) {
   EXPECT_FALSE(RunModelDocument::ParseGuns("{\"guns\": []}", "g.json", guns, error));
   EXPECT_NE(error.find("g.json: gun 3/2: missing"), std::string::npos) << error;
   EXPECT_FALSE(RunModelDocument::ParseGuns("not json", "g.json", guns, error));
-  EXPECT_NE(error.find("g.json: document"), std::string::npos) << error;
+  EXPECT_NE(error.find("g.json: line 1, column 2: "), std::string::npos) << error;
 
   RunModelDocument::Magazines magazines;
   std::string mags = Read(Assets() + "Magazines/models.json");
   mags.replace(mags.find("\"columns\": 2"), 12, "\"columns\": 0");
   EXPECT_FALSE(RunModelDocument::ParseMagazines(mags, "m.json", magazines, error));
-  EXPECT_NE(error.find("m.json: magazine 1/1, bullets, field \"columns\""), std::string::npos)
+  EXPECT_NE(error.find("m.json: magazine 1/1: field bullets.columns: expected a whole number from "
+                       "1 to 20, found 0"),
+            std::string::npos)
       << error;
 }
 

@@ -47,8 +47,8 @@ TEST(TrackDocuments, EnemyLevelFaultsNameRowAndField) {
       {R"({"rows": [{"kind": "apache"}, {"kind": "enemy", "health": 5, "money": 1}]})",
        "row 0: field kind: \"apache\" must be the last row"},
       {R"({"rows": [{"kind": "enemy", "x": 3, "health": 5, "money": 1}]})", "row 0: field x"},
-      {R"({"rows": []})", "document: field rows"},
-      {R"({"rows": [)", "EnemyLevels/7.json: syntax"},
+      {R"({"rows": []})", "EnemyLevels/7.json: field rows: expected an array of 1 to 40, found 0"},
+      {R"({"rows": [)", "EnemyLevels/7.json: line 1, column 11: "},
       // Tougher than five guns at the best upgrade wear down in ten seconds: the hand would be
       // punched back for minutes.
       {R"({"rows": [{"kind": "enemy", "health": 1000000, "money": 3}]})",
@@ -104,10 +104,10 @@ TEST(TrackDocuments, WallFaultsNameLineBlockAndField) {
       std::string(R"({"firstLineZ": 1, "lineSpacing": 1, "lines": [{"blocks": [)") + good + "," +
       good + R"(, {"type": "Red", "health": 1000000, "money": 1}]}]})";
   const std::pair<std::string, const char*> cases[] = {
-      {tough, "Wall.json: line 0, block 2: field health: expected a whole number from 1 to 563"},
-      {two, "Wall.json: line 0: field blocks: expected a list of exactly 3 blocks"},
-      {badType, "Wall.json: line 0, block 2: field type"},
-      {noSpacing, "Wall.json: document: field lineSpacing: missing"},
+      {tough, "Wall.json: line 0: field blocks[2].health: expected a whole number from 1 to 563"},
+      {two, "Wall.json: line 0: field blocks: expected an array of 3, found 2"},
+      {badType, "Wall.json: line 0: field blocks[2].type"},
+      {noSpacing, "Wall.json: field lineSpacing: missing"},
       {R"({"firstLineZ": 1, "lineSpacing": 1, "lines": []})", "field lines"},
   };
   for (const auto& [text, fault] : cases) {

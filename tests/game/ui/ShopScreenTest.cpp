@@ -191,14 +191,14 @@ TEST(ShopScreen, LayoutDocumentFaultsNameTheField) {
   };
   const Case cases[] = {
       {"\"headerHeight\": 170", "\"headerHeight\": 9000",
-       "ui/shop.json: shop.headerHeight: expected a number from 60 to 400, found 9000"},
-      {"\"RIFLE\", ", "", "ui/shop.json: shop.tabCaptions: expected 5 captions"},
+       "ui/shop.json: field shop.headerHeight: expected a number from 60 to 400, found 9000"},
+      {"\"RIFLE\", ", "", "ui/shop.json: field shop.tabCaptions: expected 5 captions"},
       {"\"iconSize\": [820, 560]", "\"iconSize\": [820]",
-       "ui/shop.json: unlock.iconSize: expected [width, height]"},
+       "ui/shop.json: field unlock.iconSize: expected [width, height]"},
       {"\"freeBadge\": \"FREE\"", "\"freeBadge\": \"\"",
-       "ui/shop.json: unlock.freeBadge: expected a text of 1 to 40 characters"},
-      {"\"backCaption\": \"BACK\",", "", "ui/shop.json: shop.backCaption: missing"},
-      {"{", "[", "ui/shop.json: not a JSON document"},
+       "ui/shop.json: field unlock.freeBadge: expected a text of 1 to 40 characters"},
+      {"\"backCaption\": \"BACK\",", "", "ui/shop.json: field shop.backCaption: missing"},
+      {"{", "[", "ui/shop.json: line 2, column 9: syntax error"},
   };
   for (const Case& c : cases) {
     std::string broken = text->text;
