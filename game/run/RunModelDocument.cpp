@@ -158,16 +158,10 @@ bool ReadRecords(const std::string& text, std::string_view file, const char* mem
   }
   for (int slot = 0; slot < DataCore::GunData::AMOUNT_ALL_GUNS; ++slot) {
     if (!seen[slot]) {
-<<<<<<< HEAD
       const DataCore::GunData gun = DataCore::GunData::FromFlat(slot);
-      faults.Add(
+      faults.Error(
           std::string(noun) + " " + std::to_string(gun.type) + "/" + std::to_string(gun.index), "",
           "missing");
-=======
-      faults.Error(std::string(noun) + " " + std::to_string(slot / 5 + 1) + "/" +
-                       std::to_string(slot % 5 + 1),
-                   "", "missing");
->>>>>>> docreader
     }
   }
   if (!faults.Sound()) {
