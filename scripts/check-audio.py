@@ -26,7 +26,7 @@ SAMPLE_BYTES = 4
 # the game needs to start a sound after its stretch begins, both fall inside this margin.
 SLACK_FRAMES = RATE // 4
 
-LINE = re.compile(r"autopilot: (\w+) (begins|taken) at audio frame (\d+)")
+LINE = re.compile(r"autopilot: (\w+) (begins|taken|ends) at audio frame (\d+)")
 
 
 def read_recording(path):
