@@ -2,7 +2,7 @@
 # Window smoke test: plays in a real window under Xvfb with Mesa's software renderer, takes
 # screenshots and fails when one is blank or nearly one colour, or when a frame takes longer than
 # a generous bound. The autopilot's walk is played with sound, recorded by SDL's disk audio driver
-# and checked: nothing may reach full scale, and the guns' loading, their first shots and the win
+# and checked: nothing may reach full scale, and the guns' loading, their first hits and the win
 # screen must be heard. The screenshots stay in <build>/smoke-window/ for the CI artefacts (the
 # recording, ~150 MB, only when its check fails).
 #
