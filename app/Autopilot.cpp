@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/Windowed.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -57,6 +58,8 @@ constexpr double COLLECTING_AT = 2.0;
 constexpr double LOADING_PICTURE_AFTER = 1.0;
 /// Seconds of firing after loading before the "shooting" picture.
 constexpr double SHOOTING_PICTURE_AFTER = 0.5;
+/// Seconds of firing after loading within which the first targets are hit (and heard).
+constexpr double SHOOTING_HEARD_WITHIN = 2.0;
 /// Seconds a screen settles (coins, wheels) before its picture.
 constexpr double SCREEN_SETTLE = 1.0;
 /// Seconds of a rewarded video still to run when its picture is taken.
@@ -69,6 +72,13 @@ constexpr int LOSE_ON_PURPOSE_LEVEL = 2;
 /// Names printed for the screens and popups, in the order of their bits in `shown_`.
 constexpr std::array<const char*, 8> SCREEN_NAMES = {"Home", "Settings", "Win",  "Lose",
                                                      "Shop", "Unlock",   "Rate", "Video"};
+
+/// Logs where a moment stands in the audio output (its frame count), so that a recording of the
+/// output can be cut at the moment.
+void LogAudioFrame(Engine::World& world, const char* moment, const char* what) {
+  Engine::Log::Info("autopilot: {} {} at audio frame {}", moment, what,
+                    world.Audio().MixedFrames());
+}
 
 struct Pickup {
   float z = 0.0f;
@@ -386,6 +396,7 @@ void Autopilot::Fail(const std::string& reason) {
 void Autopilot::Take(Moment moment, const char* name) {
   if (!config_.moments || Taken(moment)) return;
   taken_ |= moment;
+  LogAudioFrame(GameWorld(), name, "taken");
   RequestScreenshot(name);
 }
 
@@ -605,6 +616,7 @@ void Autopilot::StartStep(HandController& hand, CoreUI::UIManager& ui,
   sawLoading_ = false;
   loadingSince_ = -1.0;
   shootingSince_ = -1.0;
+  shootingEndLogged_ = false;
   steering_.emplace(GameWorld());
   Enter(Phase::Run);
   RunFrame();
@@ -612,6 +624,7 @@ void Autopilot::StartStep(HandController& hand, CoreUI::UIManager& ui,
 
 void Autopilot::ResultStep(CoreUI::UIManager& ui) {
   if (Shown(ui.winScr.Get())) {
+    if (config_.moments && !Taken(WIN)) LogAudioFrame(GameWorld(), "win", "begins");
     claimed_ = false;
     Enter(Phase::WinClaim);
   } else if (Shown(ui.loseScr.Get())) {
@@ -697,13 +710,24 @@ void Autopilot::RunFrame() {
   if (t >= COLLECTING_AT) Take(COLLECTING, "collecting");
   const bool reloaded = map.reloadSignCol && !map.reloadSignCol->IsEnabled();
   if (reloaded && hand.isBlockControl && !hand.game_run) {
-    if (loadingSince_ < 0.0) loadingSince_ = Now();
+    if (loadingSince_ < 0.0) {
+      loadingSince_ = Now();
+      if (config_.moments && !Taken(LOADING)) LogAudioFrame(GameWorld(), "loading", "begins");
+    }
     sawLoading_ = true;
     if (Now() - loadingSince_ >= LOADING_PICTURE_AFTER) Take(LOADING, "loading");
   } else if (sawLoading_ && hand.game_run && !hand.isBlockControl) {
     // The stop was shorter than its picture delay: its last frame would not show it.
-    if (shootingSince_ < 0.0) shootingSince_ = Now();
+    if (shootingSince_ < 0.0) {
+      shootingSince_ = Now();
+      if (config_.moments) LogAudioFrame(GameWorld(), "loading", "ends");
+      if (config_.moments && !Taken(SHOOTING)) LogAudioFrame(GameWorld(), "shooting", "begins");
+    }
     if (Now() - shootingSince_ >= SHOOTING_PICTURE_AFTER) Take(SHOOTING, "shooting");
+    if (config_.moments && !shootingEndLogged_ && Now() - shootingSince_ >= SHOOTING_HEARD_WITHIN) {
+      shootingEndLogged_ = true;
+      LogAudioFrame(GameWorld(), "shooting", "ends");
+    }
   }
   const bool pastFinish = map.endRaceTrans && hand.colider &&
                           hand.colider->Position().z > map.endRaceTrans->Position().z;

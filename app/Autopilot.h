@@ -258,6 +258,8 @@ class Autopilot : public Engine::Component {
   bool sawLoading_ = false;
   double loadingSince_ = -1.0;
   double shootingSince_ = -1.0;
+  // The end of the first stretch of firing has been logged (a moments run's audio check).
+  bool shootingEndLogged_ = false;
   bool claimed_ = false;
   bool shopSeen_ = false;
   double shopSince_ = -1.0;

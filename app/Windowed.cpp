@@ -120,7 +120,8 @@ int RunLoop(const Options& o, const std::function<void(Engine::World&)>& buildSc
   Engine::SdlPlatform platform;
   Engine::SdlPlatform::Config config;
   config.hidden = o.hidden;
-  config.audio = mode == Mode::Play;
+  // A moments run plays its sound too, so that a recording of it can be checked.
+  config.audio = mode == Mode::Play || mode == Mode::Moments;
   WindowSize(config);
   std::string error;
   if (!platform.Open(config, error)) {

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Window smoke test: plays in a real window under Xvfb with Mesa's software renderer, takes
 # screenshots and fails when one is blank or nearly one colour, or when a frame takes longer than
-# a generous bound. The screenshots stay in <build>/smoke-window/ for the CI artefacts.
+# a generous bound. The autopilot's walk is played with sound, recorded by SDL's disk audio driver
+# and checked: nothing may reach full scale, and the guns' loading, their first hits and the win
+# screen must be heard. The screenshots stay in <build>/smoke-window/ for the CI artefacts (the
+# recording, ~150 MB, only when its check fails).
 #
 #   scripts/smoke-window.sh [--demo-only | --no-autoplay] [build folder, default: build]
 #
@@ -57,7 +60,12 @@ if [ "$demo_only" = 0 ]; then
   logs+=(--log "$out/offline.log")
 fi
 if [ "$autoplay" = 1 ]; then
+  # The disk driver writes the mix as the device gets it (32-bit float stereo at 44.1 kHz, no
+  # header), paced about as a sound card would be.
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/autoplay.raw
   run autoplay --autoplay --screenshot "$out/moments"
+  export SDL_AUDIODRIVER=dummy
+  unset SDL_DISKAUDIOFILE
   logs+=(--log "$out/autoplay.log")
   for moment in home collecting loading shooting wall win shop unlock lose settings video rate; do
     if [ ! -f "$out/moments/$moment.png" ]; then
@@ -68,6 +76,16 @@ if [ "$autoplay" = 1 ]; then
   done
 fi
 
+failed=0
 python3 scripts/check-screenshots.py --max-frame-ms 1500 --max-first-frame-ms 8000 "${logs[@]}" \
-  "${pictures[@]}"
+  "${pictures[@]}" || failed=1
+if [ "$autoplay" = 1 ]; then
+  if python3 scripts/check-audio.py --log "$out/autoplay.log" --moment loading \
+    --moment shooting --moment win "$out/autoplay.raw"; then
+    rm -f "$out/autoplay.raw"
+  else
+    failed=1
+  fi
+fi
+[ "$failed" = 0 ] || exit 1
 echo "== smoke-window ok: $out"

@@ -29,6 +29,7 @@ void AudioSystem::Mix(float* out, int frames, int sampleRate, int channels) {
   const std::lock_guard lock(mutex_);
   const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
   std::fill(out, out + count, 0.0f);
+  mixedFrames_.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
   if (paused_ || sampleRate <= 0) return;
   for (AudioSource* source : sources_)
     source->MixInto(out, frames, sampleRate, channels);

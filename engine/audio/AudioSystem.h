@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -46,6 +48,13 @@ class AudioSystem {
   /// The limiter's gain now (1: at rest).
   [[nodiscard]] float LimiterGain() const noexcept { return static_cast<float>(limiterGain_); }
 
+  /// Frames Mix has written since this system was made, paused or silent ones included: with a
+  /// device, the position in its output stream (a recording of it) of the next frame to be
+  /// mixed. Safe to read from any thread.
+  [[nodiscard]] std::uint64_t MixedFrames() const noexcept {
+    return mixedFrames_.load(std::memory_order_relaxed);
+  }
+
   /// Scales everything heard, 0..1.
   void SetListenerVolume(float volume) noexcept { listenerVolume_ = volume; }
   [[nodiscard]] float ListenerVolume() const noexcept { return listenerVolume_; }
@@ -80,6 +89,7 @@ class AudioSystem {
   float listenerVolume_ = 1.0f;
   // Only Mix reads and writes it, under the mutex.
   double limiterGain_ = 1.0;
+  std::atomic<std::uint64_t> mixedFrames_{0};
   bool paused_ = false;
   bool deviceDriven_ = false;
 };

@@ -189,3 +189,25 @@ TEST(AudioSystem, LimiterKeepsADenseMixOffFullScaleAndLetsGoAfter) {
     ASSERT_EQ(tail[static_cast<std::size_t>(i)], quiet.clip->samples[static_cast<std::size_t>(i)])
         << "sample " << i;
 }
+
+// A recording of the device's output is cut at the frame counts the game logs: every frame Mix
+// wrote counts, silent and paused ones too, and a call that wrote nothing counts none.
+TEST(AudioSystem, MixedFramesIsThePositionInTheOutputStream) {
+  TestSupport::HeadlessWorld w;
+  Engine::AudioSystem& audio = w->Audio();
+  std::vector<float> buffer(2 * 512, 0.0f);
+  EXPECT_EQ(audio.MixedFrames(), 0u);
+
+  audio.Mix(buffer.data(), 512, RATE, 2);  // nothing playing: silence, still output
+  audio.SetPaused(true);
+  audio.Mix(buffer.data(), 300, RATE, 2);
+  audio.SetPaused(false);
+  audio.Mix(buffer.data(), 100, 0, 2);  // no rate: silence
+  EXPECT_EQ(audio.MixedFrames(), 912u);
+
+  audio.Mix(nullptr, 512, RATE, 2);
+  audio.Mix(buffer.data(), 0, RATE, 2);
+  audio.Mix(buffer.data(), -5, RATE, 2);
+  audio.Mix(buffer.data(), 512, RATE, 0);
+  EXPECT_EQ(audio.MixedFrames(), 912u);
+}
