@@ -25,6 +25,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scene/GameSprites.h"
 
 namespace App {
 namespace {
@@ -359,6 +360,7 @@ void BuildUi(World& world) {
 }  // namespace
 
 void BuildDemoScene(World& world) {
+  GameSprites::Register(world.Resources());
   GameObject& root = Make(world, "Demo", nullptr);
   auto& motion = root.AddComponent<DemoMotion>();
   Transform* r = &root.GetTransform();

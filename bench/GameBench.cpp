@@ -27,7 +27,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/gl/CodeSprites.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "game/data/DataBaseManager.h"
@@ -70,7 +69,6 @@ class Session {
     options.seed = seed;
     options.assetsDir = TALVRIX_ASSETS_DIR;
     world_ = std::make_unique<Engine::World>(std::move(options));
-    Engine::CodeSprites::Register(world_->Resources());
     world_->GetPlatform().ForceReachability(true);
     std::string error;
     built_ = GameScene::Build(*world_, scene_, error) && scene_.hand && scene_.map && scene_.ui;

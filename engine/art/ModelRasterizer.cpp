@@ -1,4 +1,4 @@
-#include "engine/gl/ModelRasterizer.h"
+#include "engine/art/ModelRasterizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/art/MeshBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/gl/MeshBuilder.h"
 #include "engine/resources/Resources.h"
 
 namespace Engine {
