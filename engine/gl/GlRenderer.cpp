@@ -27,8 +27,6 @@
 namespace Engine {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
-
 // Quad shader modes.
 constexpr float MODE_TEXTURE = 0.0f;
 constexpr float MODE_TEXT = 1.0f;
@@ -210,39 +208,6 @@ glm::vec3 FogColor(const Camera& camera) {
   return glm::mix(glm::vec3(camera.clearColor), glm::vec3(1.0f), 0.45f);
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// The pose an animator state gives its object, in the object's own space: the hand squeezes
-// while it reloads, an enemy lunges at the hand when it punches.
-glm::mat4 PoseOf(const Animator& animator) {
-  const std::string state = Lower(animator.CurrentState());
-  const float t = animator.StateTime();
-  if (state == "reload") {
-    const float k = std::sin(PI * std::fmod(t, 0.45f) / 0.45f);
-    return glm::scale(glm::mat4(1.0f), {1.0f - 0.14f * k, 1.0f + 0.05f * k, 1.0f - 0.10f * k});
-  }
-  if (state == "knock") {
-    if (t >= 0.45f) return glm::mat4(1.0f);
-    const float k = std::sin(PI * t / 0.45f);
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), {0.0f, 0.05f * k, -0.35f * k});
-    m = glm::rotate(m, -0.35f * k, glm::vec3(1.0f, 0.0f, 0.0f));
-    return glm::scale(m, glm::vec3(1.0f + 0.12f * k));
-  }
-  return glm::mat4(1.0f);
-}
-
-float RimOf(const Material& m) {
-  // "_AdjustFresnel" rests at 7 and peaks at 9.6 in the hit flash.
-  if (!m.HasProperty("_AdjustFresnel")) return 0.0f;
-  const float v = m.GetFloat("_AdjustFresnel");
-  return 0.25f + 2.2f * std::clamp((v - 7.0f) / 2.6f, 0.0f, 1.0f);
-}
-
 std::uint32_t SeedOf(const void* p) {
   const auto v = reinterpret_cast<std::uintptr_t>(p);
   return static_cast<std::uint32_t>(v ^ (v >> 32));
@@ -421,7 +386,7 @@ void GlRenderer::GatherTree(Transform& t, const glm::mat4& correction, bool corr
     if (!comp->IsEnabled() || comp->IsDestroyed()) continue;
     if (dynamic_cast<Canvas*>(comp)) return;  // the UI is drawn from its own list
     if (auto* animator = dynamic_cast<Animator*>(comp)) {
-      const glm::mat4 pose = PoseOf(*animator);
+      const glm::mat4 pose = animator->CurrentPose();
       if (pose != glm::mat4(1.0f)) {
         const glm::mat4& a = t.LocalToWorld();
         childCorrection = correction * a * pose * glm::inverse(a);
@@ -739,7 +704,7 @@ void GlRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProj,
     glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4fv(uColor, 1, glm::value_ptr(m.color));
     glUniform1f(uEmission, m.emission);
-    glUniform1f(uRim, RimOf(m));
+    glUniform1f(uRim, m.rim);
     const bool twoSided = MeshBuilder::TwoSided(item.renderer->mesh);
     glUniform1f(uTwoSided, twoSided ? 1.0f : 0.0f);
     if (twoSided) {
