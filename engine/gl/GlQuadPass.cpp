@@ -166,7 +166,7 @@ void GlRenderer::DrawLabels(const Camera& camera, const glm::mat4& viewProj, glm
                                                  : TextAnchor::MiddleCenter;
     // A label sits on a face; lift it towards the camera so the face never hides it.
     const glm::vec3 origin = glm::vec3(item.model[3]) - forward * 0.03f;
-    // A label the camera passes close by (the reload sign in the loading view) would cover
+    // A label the camera passes close by would cover
     // the screen: it fades out as its letters grow past a share of the view's height.
     const float depth = glm::dot(origin - eye, forward);
     if (depth <= camera.nearClip) continue;
@@ -237,7 +237,7 @@ void GlRenderer::DrawWorldSprites(const Camera& camera, const glm::mat4& viewPro
       box.max = glm::max(box.max, at);
     }
     float fade = LabelFade(box, rules);
-    // A nearer label over the picture (an enemy's health before a board) hides it.
+    // A nearer label over the picture hides it.
     for (const ScreenLabel& label : screenLabels_) {
       if (fade <= 0.0f) break;
       const bool over = label.alpha > 0.0f && label.depth < depth && label.min.x < box.max.x &&
