@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "app/Windowed.h"
+#include "app/ScreenshotMoments.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -17,7 +17,6 @@
 #include "app/ServicesOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/gl/CodeSprites.h"
 #include "engine/platform/Platform.h"
 #include "game/scene/GameScene.h"
 
@@ -239,7 +238,6 @@ bool BalanceReport::PlayContinuing(const Options& options, const std::string& wo
   Options o = options;
   o.dataDir = workDir;
   Engine::World world(WorldOptionsFor(o));
-  Engine::CodeSprites::Register(world.Resources());
   ApplyServiceOptions(o, world);
   // Without a connection the no-connection popup stops game time and no run would end.
   world.GetPlatform().ForceReachability(true);

@@ -25,6 +25,9 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scene/AnimatorPoses.h"
+#include "game/scene/GameSprites.h"
+#include "game/track/EnemyController.h"
 
 namespace App {
 namespace {
@@ -106,6 +109,7 @@ class DemoMotion : public Engine::Component {
       if (auto* skin = s.Get()) {
         const float k = flash < 0.1f ? flash / 0.1f : (flash < 0.2f ? (0.2f - flash) / 0.1f : 0.0f);
         skin->GetMaterial().SetFloat("_AdjustFresnel", 7.0f + 2.6f * k);
+        skin->GetMaterial().rim = GamePlay::EnemyController::RimOf(7.0f + 2.6f * k);
       }
     }
   }
@@ -172,6 +176,7 @@ GameObject& BuildHand(World& world, Transform* root, DemoMotion& motion) {
   auto& animator = model.AddComponent<Engine::Animator>();
   animator.AddTransition("Reload", "Reload");
   animator.AddTransition("Idle", "Idle");
+  animator.SetPose("Reload", AnimatorPoses::HandReload);
   motion.handAnimator = animator;
   Transform* m = &model.GetTransform();
   const vec4 skin = Rgb(255, 196, 160);
@@ -202,10 +207,12 @@ void BuildEnemy(World& world, Transform* root, vec3 at, DemoMotion& motion, std:
   auto& animator = enemy.AddComponent<Engine::Animator>();
   animator.AddTransition("knock", "knock");
   animator.AddTransition("idle", "idle");
+  animator.SetPose("knock", AnimatorPoses::EnemyKnock);
   motion.enemies[slot] = animator;
   auto& body =
       Mesh(enemy, MeshKind::Capsule, {0.45f, 0.95f, 0.36f}, Rgb(110, 200, 90), {0.0f, 0.48f, 0.0f});
   body.material.SetFloat("_AdjustFresnel", 7.0f);
+  body.material.rim = GamePlay::EnemyController::RimOf(7.0f);
   motion.enemySkins[slot] = body;
   Part(world, &enemy.GetTransform(), MeshKind::Sphere, {0.0f, 1.12f, 0.0f}, vec3(0.34f),
        Rgb(130, 215, 100));
@@ -359,6 +366,7 @@ void BuildUi(World& world) {
 }  // namespace
 
 void BuildDemoScene(World& world) {
+  GameSprites::Register(world.Resources());
   GameObject& root = Make(world, "Demo", nullptr);
   auto& motion = root.AddComponent<DemoMotion>();
   Transform* r = &root.GetTransform();

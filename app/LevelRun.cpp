@@ -16,7 +16,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/gl/CodeSprites.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "game/data/DataBaseManager.h"
@@ -75,7 +74,6 @@ bool PlayLevel(const Options& o, int level, Autopilot::LevelResult& result, std:
   };
   if (level < 1) return fail(fmt::format("level {} is not a level number", level));
   Engine::World world(WorldOptionsFor(o));
-  Engine::CodeSprites::Register(world.Resources());
   ApplyServiceOptions(o, world);
   // Without a connection the no-connection popup stops game time and the run never ends.
   world.GetPlatform().ForceReachability(true);

@@ -60,7 +60,8 @@ int ParseCommandLine(int argc, char** argv, Options& options, std::ostream& out,
 /// ParseCommandLine on the standard output and error streams.
 int ParseCommandLine(int argc, char** argv, Options& options);
 
-/// Runs the program as the options say; returns the exit status.
+/// Runs the program as the options say, with no window back end (headless runs only); returns
+/// the exit status.
 int Run(const Options& options);
 
 }  // namespace App

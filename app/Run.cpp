@@ -17,7 +17,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/gl/CodeSprites.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PrefsStore.h"
@@ -118,7 +117,7 @@ int DumpPrefs(const Options& o) {
 
 }  // namespace
 
-int Run(const Options& o) {
+int Run(const Options& o, const WindowBackEnd& window) {
   if (o.dumpPrefs) return DumpPrefs(o);
   if (o.checkContent) return CheckContent(o.assetsDir, std::cout, std::cerr);
   Engine::Log::Info("seed {}{}", o.seed, o.seedDrawn ? " (drawn; --seed replays this run)" : "");
@@ -178,13 +177,17 @@ int Run(const Options& o) {
   if (o.demoScene) build = BuildDemoScene;
 
   if (!o.headless) {
-    const int status = o.screenshot.empty() ? RunWindowed(o, build) : RunScreenshot(o, build);
+    const auto runner = o.screenshot.empty() ? window.play : window.screenshot;
+    if (runner == nullptr) {
+      std::cerr << "talvrix: this program has no window; run it with --headless\n";
+      return 1;
+    }
+    const int status = runner(o, build);
     if (status != 0) return status;
     return sceneStatus != 0 ? sceneStatus : (autopilotFailed ? 1 : 0);
   }
 
   Engine::World world(WorldOptionsFor(o));
-  Engine::CodeSprites::Register(world.Resources());
   build(world);
   if (sceneStatus != 0) return sceneStatus;
   if (o.autoplay && !o.demoScene) {
@@ -208,6 +211,10 @@ int Run(const Options& o) {
                     world.GetTime().time);
   world.Quit();
   return 0;
+}
+
+int Run(const Options& o) {
+  return Run(o, WindowBackEnd{});
 }
 
 }  // namespace App

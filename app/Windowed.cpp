@@ -10,29 +10,22 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/ScreenshotMoments.h"
 #include "app/ServicesOptions.h"
+#include "engine/art/PngWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/gl/CodeSprites.h"
 #include "engine/gl/GlRenderer.h"
-#include "engine/gl/PngWriter.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/SdlPlatform.h"
+#include "engine/sdl/SdlPlatform.h"
 
 namespace App {
 namespace {
 
 enum class Mode { Play, Single, Moments };
 
-// The screenshot folder of a run with --autoplay --screenshot DIR, and the moments asked for.
-struct MomentShots {
-  bool active = false;
-  std::filesystem::path folder;
-  std::vector<std::string> pending;
-  int written = 0;
-};
-MomentShots g_moments;
+MomentShots& g_moments = ScreenshotMoments();
 
 constexpr int DEFAULT_SCREENSHOT_FRAMES = 120;
 // A run of moments with no autopilot to end it stops after ten minutes of game time.
@@ -143,7 +136,6 @@ int RunLoop(const Options& o, const std::function<void(Engine::World&)>& buildSc
   }
   Engine::World world(std::move(wo));
   world.Input().SetScreenSize(glm::vec2(platform.DrawableSize()));
-  Engine::CodeSprites::Register(world.Resources());
   platform.Attach(world);
   if (buildScene) buildScene(world);
   world.SetRenderBackend(&renderer);
@@ -211,25 +203,6 @@ int RunWindowed(const Options& options, std::function<void(Engine::World&)> buil
 
 int RunScreenshot(const Options& options, std::function<void(Engine::World&)> buildScene) {
   return RunLoop(options, buildScene, options.autoplay ? Mode::Moments : Mode::Single);
-}
-
-void RequestScreenshot(std::string moment) {
-  const bool clean = !moment.empty() && std::all_of(moment.begin(), moment.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-  });
-  if (!clean) {
-    Engine::Log::Warning("screenshot moment '{}' refused: letters, digits, '-' and '_' only",
-                         moment);
-    return;
-  }
-  if (!g_moments.active) {
-    Engine::Log::Debug("screenshot moment '{}' (no screenshot folder)", moment);
-    return;
-  }
-  if (std::find(g_moments.pending.begin(), g_moments.pending.end(), moment) ==
-      g_moments.pending.end()) {
-    g_moments.pending.push_back(std::move(moment));
-  }
 }
 
 }  // namespace App

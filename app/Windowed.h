@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 namespace Engine {
 class World;
@@ -23,9 +22,16 @@ int RunWindowed(const Options& options, std::function<void(Engine::World&)> buil
 /// game asks to quit (or `options.frames` frames have run). Prints the frame times at the end.
 int RunScreenshot(const Options& options, std::function<void(Engine::World&)> buildScene);
 
-/// Asks for a picture of the next frame as `<folder>/<moment>.png` ("home", "shop", ...). Only
-/// letters, digits, '-' and '_' make a moment name; ignored (with a debug line) when no screenshot
-/// folder is being written.
-void RequestScreenshot(std::string moment);
+/// The window back end a program brings to Run: the talvrix program passes RunWindowed and
+/// RunScreenshot; programs that only play headless (tests, benchmarks) pass none and link
+/// neither SDL nor OpenGL.
+struct WindowBackEnd {
+  using SceneBuilder = std::function<void(Engine::World&)>;
+  int (*play)(const Options&, SceneBuilder) = nullptr;
+  int (*screenshot)(const Options&, SceneBuilder) = nullptr;
+};
+
+/// Runs the program as the options say, windowed runs through `window`; returns the exit status.
+int Run(const Options& options, const WindowBackEnd& window);
 
 }  // namespace App

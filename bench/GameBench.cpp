@@ -33,7 +33,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/gl/CodeSprites.h"
 #include "engine/physics/TriggerSystem.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
@@ -111,7 +110,6 @@ class Session {
     o.assetsDir = TALVRIX_ASSETS_DIR;
     world_ = std::make_unique<Engine::World>(App::WorldOptionsFor(o));
     App::ApplyServiceOptions(o, *world_);
-    Engine::CodeSprites::Register(world_->Resources());
     world_->GetPlatform().ForceReachability(true);
     std::string error;
     built_ = !data_.Path().empty() && GameScene::Build(*world_, scene_, error) && scene_.hand &&

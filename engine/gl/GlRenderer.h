@@ -13,11 +13,11 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/art/LabelPlacement.h"
+#include "engine/art/ParticleField.h"
+#include "engine/art/TextAtlas.h"
 #include "engine/core/World.h"
 #include "engine/gl/GlProgram.h"
-#include "engine/gl/LabelPlacement.h"
-#include "engine/gl/ParticleField.h"
-#include "engine/gl/TextAtlas.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiDrawList.h"
 

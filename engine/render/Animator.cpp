@@ -37,6 +37,22 @@ void Animator::ResetTrigger(std::string_view /*trigger*/) {
   // Triggers are consumed when set; nothing stays pending to reset.
 }
 
+void Animator::SetPose(std::string state, Pose pose) {
+  auto it = std::find_if(poses_.begin(), poses_.end(), [&](auto& p) { return p.first == state; });
+  if (it == poses_.end()) {
+    poses_.emplace_back(std::move(state), std::move(pose));
+  } else {
+    it->second = std::move(pose);
+  }
+}
+
+glm::mat4 Animator::CurrentPose() const {
+  for (const auto& [state, pose] : poses_) {
+    if (state == state_ && pose) return pose(stateTime_);
+  }
+  return glm::mat4(1.0f);
+}
+
 int Animator::TriggerCount(std::string_view trigger) const {
   auto it =
       std::find_if(counts_.begin(), counts_.end(), [&](auto& c) { return c.first == trigger; });

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/mat4x4.hpp>
 
 #include "engine/core/Component.h"
 
 namespace Engine {
 
 /// A small state machine driven by named triggers: each transition moves to a named state when
-/// its trigger is set (from any state, or from one state). The renderer poses the model by the
-/// current state and the seconds spent in it.
+/// its trigger is set (from any state, or from one state). A state may carry a pose, which the
+/// renderer applies to the object and its children while the state lasts.
 class Animator : public Component {
  public:
   struct Transition {
@@ -18,6 +21,10 @@ class Animator : public Component {
     std::string toState;
     std::string fromState;  ///< empty: from any state
   };
+
+  /// A state's pose: a transform in the object's own space, from the seconds of scaled time spent
+  /// in the state.
+  using Pose = std::function<glm::mat4(float stateSeconds)>;
 
   std::string defaultState = "Idle";
   std::vector<Transition> transitions;
@@ -28,6 +35,10 @@ class Animator : public Component {
   /// for tests and change nothing.
   void SetTrigger(std::string_view trigger);
   void ResetTrigger(std::string_view trigger);
+  /// Gives `state` (exact name) its pose, replacing an earlier one; states without one stand still.
+  void SetPose(std::string state, Pose pose);
+  /// The current state's pose at the current state time; identity when the state has none.
+  [[nodiscard]] glm::mat4 CurrentPose() const;
 
   [[nodiscard]] const std::string& CurrentState() const noexcept { return state_; }
   /// Seconds of scaled time since the current state began.
@@ -43,6 +54,7 @@ class Animator : public Component {
   std::string lastTrigger_;
   float stateTime_ = 0.0f;
   std::vector<std::pair<std::string, int>> counts_;
+  std::vector<std::pair<std::string, Pose>> poses_;
 };
 
 }  // namespace Engine

@@ -9,14 +9,15 @@
 
 namespace Engine {
 
-/// The one lit material of the game: a colour and the named float properties the game sets
-/// (the enemies' hit flash "_AdjustFresnel", for instance). A plain value; each renderer owns its
-/// copy.
+/// The one lit material: a colour, an emission, a rim light and the named float properties the
+/// game keeps on it. A plain value; each renderer owns its copy.
 struct Material {
   std::string name;
   glm::vec4 color{1.0f};
   /// Light emitted on top of the lit colour (0: none).
   float emission = 0.0f;
+  /// Strength of the light added where the surface turns away from the eye (0: none).
+  float rim = 0.0f;
 
   void SetFloat(std::string_view property, float value);
   /// The property's value, or `fallback` when it was never set.

@@ -6,6 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "game/data/DataBaseManager.h"
 #include "game/run/HandController.h"
+#include "game/scene/GameSprites.h"
 #include "game/scene/RunScene.h"
 #include "game/scene/ScreenTemplates.h"
 #include "game/scene/ShopTemplates.h"
@@ -22,6 +23,8 @@
 
 bool GameScene::Build(Engine::World& world, GameScene& out, std::string& error, bool showFps) {
   Engine::ResourceRegistry& registry = world.Resources();
+  // The pictures are made when first loaded, so registering them costs nothing until then.
+  GameSprites::Register(registry);
   // The content check reads the same list: what it passes starts, what it refuses does not.
   error.clear();
   if (!StartupDocuments::ReadAll(registry, error)) {

@@ -22,6 +22,7 @@
 #include "game/run/MagazineController.h"
 #include "game/run/ModelAddresses.h"
 #include "game/run/RunModelDocument.h"
+#include "game/scene/AnimatorPoses.h"
 #include "game/ui/AddressablesManager.h"
 #include "game/ui/SingleVFXController.h"
 
@@ -89,6 +90,7 @@ GameObject& BuildHandModel(World& world, Transform& parent) {
   animator.defaultState = "Idle";
   animator.AddTransition("Reload", "Reload");
   animator.AddTransition("Idle", "Idle");
+  animator.SetPose("Reload", AnimatorPoses::HandReload);
   using Engine::MeshKind;
   const RunModelDocument::Part parts[] = {
       {MeshKind::Box, {0.0f, 0.0f, 0.0f}, {0.18f, 0.06f, 0.2f}, {0.0f, 0.0f, 0.0f}, SKIN},

@@ -24,6 +24,7 @@
 #include "engine/resources/Resources.h"
 #include "game/data/CONFIG.h"
 #include "game/run/FlyingBullet.h"
+#include "game/scene/AnimatorPoses.h"
 #include "game/scene/TrackDocuments.h"
 #include "game/track/ApacheModel.h"
 #include "game/track/AutoRotatingModel.h"
@@ -215,12 +216,14 @@ GameObject& BuildEnemy(World& world, Transform* parent) {
                                        {0.45f, 0.75f, 0.3f, 1.0f}, {0.0f, 0.5f, 0.0f});
   skin.material.name = "EnemySkin";
   skin.material.SetFloat("_AdjustFresnel", EnemyController::FRESNEL_REST);
+  skin.material.rim = EnemyController::RimOf(EnemyController::FRESNEL_REST);
   enemy.mySkin = skin;
   GameObject& head = Make(world, "Head", &body.GetTransform(), {0.0f, 1.05f, 0.0f});
   AddMesh(head, MeshKind::Sphere, glm::vec3(0.3f), {0.5f, 0.8f, 0.35f, 1.0f});
   auto& anim = body.AddComponent<Engine::Animator>();
   anim.AddTransition("knock", "Knock");
   anim.AddTransition("idle", "Idle");
+  anim.SetPose("Knock", AnimatorPoses::EnemyKnock);
   enemy.myAnim = anim;
 
   GameObject& drop = Make(world, "Money", root);

@@ -15,6 +15,11 @@ namespace {
 
 constexpr const char* FRESNEL = "_AdjustFresnel";
 constexpr float FLASH_HALF_TIME = 0.1f;
+// The rim light at rest, and what the flash adds at its peak.
+constexpr float RIM_REST = 0.25f;
+constexpr float RIM_FLASH = 2.2f;
+// FRESNEL_FLASH - FRESNEL_REST, as the flash's span.
+constexpr float FRESNEL_SPAN = 2.6f;
 /// The punch animation returns to idle after this long.
 constexpr float PUNCH_TIME = 1.1f;
 /// The body faces the guns.
@@ -39,7 +44,10 @@ void EnemyController::Init() {
   if (hitVFX) hitVFX->GetGameObject().SetActive(false);
   if (deadVFX) deadVFX->GetGameObject().SetActive(false);
 
-  if (mySkin) mySkin->GetMaterial().SetFloat(FRESNEL, FRESNEL_REST);
+  if (mySkin) {
+    mySkin->GetMaterial().SetFloat(FRESNEL, FRESNEL_REST);
+    mySkin->GetMaterial().rim = RimOf(FRESNEL_REST);
+  }
   GetGameObject().SetActive(true);
 }
 
@@ -89,10 +97,18 @@ void EnemyController::Punch() {
   });
 }
 
+float EnemyController::RimOf(float adjustFresnel) {
+  return RIM_REST +
+         RIM_FLASH * std::clamp((adjustFresnel - FRESNEL_REST) / FRESNEL_SPAN, 0.0f, 1.0f);
+}
+
 void EnemyController::ChangeSkin() {
   Engine::Ref<Engine::MeshRenderer> skin = mySkin;
   auto write = [skin](float value) {
-    if (skin) skin->GetMaterial().SetFloat(FRESNEL, value);
+    if (!skin) return;
+    Engine::Material& material = skin->GetMaterial();
+    material.SetFloat(FRESNEL, value);
+    material.rim = RimOf(value);
   };
   Engine::Tweens::Value(FRESNEL_REST, FRESNEL_FLASH, FLASH_HALF_TIME, write).OnComplete([write] {
     Engine::Tweens::Value(FRESNEL_FLASH, FRESNEL_REST, FLASH_HALF_TIME, write);

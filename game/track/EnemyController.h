@@ -42,6 +42,9 @@ class EnemyController : public Engine::Component {
   /// "_AdjustFresnel" at rest and at the peak of the hit flash.
   static constexpr float FRESNEL_REST = 7.0f;
   static constexpr float FRESNEL_FLASH = 9.6f;
+  /// The rim light the skin's material shows for an "_AdjustFresnel" value: a faint rim at rest,
+  /// 2.45 at the flash's peak.
+  [[nodiscard]] static float RimOf(float adjustFresnel);
 
   /// Resets the enemy for a new track; called by the track builder for each enemy row.
   void Init();
@@ -54,7 +57,7 @@ class EnemyController : public Engine::Component {
   void PlayHitVfx();
   /// "knock", then "idle" 1.1 s later.
   void Punch();
-  /// The hit flash: "_AdjustFresnel" 7 to 9.6 and back, 0.1 s each way.
+  /// The hit flash: "_AdjustFresnel" 7 to 9.6 and back, 0.1 s each way (the rim light follows).
   void ChangeSkin();
 };
 

@@ -17,7 +17,6 @@
 
 #include "app/Options.h"
 #include "engine/core/World.h"
-#include "engine/gl/CodeSprites.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
@@ -215,7 +214,6 @@ DodgeRun PlayDodgeFixture(const std::string& assets, bool dodge) {
   Engine::WorldOptions wo;
   wo.assetsDir = assets;
   Engine::World world(std::move(wo));
-  Engine::CodeSprites::Register(world.Resources());
   world.GetPlatform().ForceReachability(true);
   GameScene scene;
   std::string error;

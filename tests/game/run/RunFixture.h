@@ -10,13 +10,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/gl/CodeSprites.h"
 #include "engine/resources/Resources.h"
 #include "game/data/DataBaseManager.h"
 #include "game/run/CamFollow.h"
 #include "game/run/GunsMoverController.h"
 #include "game/run/HandController.h"
 #include "game/run/MagazineController.h"
+#include "game/scene/GameSprites.h"
 #include "game/scene/RunScene.h"
 #include "game/scene/TrackScene.h"
 #include "game/sound/SoundLibrary.h"
@@ -69,7 +69,7 @@ class RunFixture {
     Engine::ResourceRegistry& registry = world.Resources();
     std::string error;
     const std::string assets = TestSupport::SourceDir() + "/assets";
-    Engine::CodeSprites::Register(registry);
+    GameSprites::Register(registry);
     EXPECT_TRUE(GamePlay::TrackScene::RegisterTrackTemplates(registry, assets, error)) << error;
     EXPECT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
     CoreSound::SoundLibrary::RegisterSounds(registry);

@@ -12,7 +12,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/gl/CodeSprites.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MovingBody.h"
 #include "engine/platform/Platform.h"
@@ -21,6 +20,7 @@
 #include "game/run/CamFollow.h"
 #include "game/run/FlyingBullet.h"
 #include "game/run/HandController.h"
+#include "game/scene/GameSprites.h"
 #include "game/scene/RunScene.h"
 #include "game/scene/TrackScene.h"
 #include "game/sound/SoundLibrary.h"
@@ -49,7 +49,7 @@ class TrackFixture {
     std::string error;
     if (assets.empty()) assets = TestSupport::SourceDir() + "/assets";
     // The board icons and other pictures, as every program registers them.
-    Engine::CodeSprites::Register(registry);
+    GameSprites::Register(registry);
     EXPECT_TRUE(GamePlay::TrackScene::RegisterTrackTemplates(registry, assets, error)) << error;
     EXPECT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
     CoreSound::SoundLibrary::RegisterSounds(registry);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gl/TextAtlas.h"
+#include "engine/art/TextAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

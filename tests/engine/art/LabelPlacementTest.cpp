@@ -1,4 +1,4 @@
-#include "engine/gl/LabelPlacement.h"
+#include "engine/art/LabelPlacement.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/gl/TextAtlas.h"
+#include "engine/art/TextAtlas.h"
 
 #include <gtest/gtest.h>
 #include <glm/common.hpp>

@@ -1,4 +1,4 @@
-#include "engine/gl/MeshBuilder.h"
+#include "engine/art/MeshBuilder.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "engine/gl/ModelRasterizer.h"
+#include "engine/art/ModelRasterizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/art/MeshBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/gl/MeshBuilder.h"
 #include "engine/resources/Resources.h"
 
 namespace Engine {
@@ -130,9 +130,9 @@ std::shared_ptr<const Sprite> ModelRasterizer::Draw(const std::vector<Triangle>&
         const glm::vec3 normal = glm::normalize(w0 * n[0] + w1 * n[1] + w2 * n[2]);
         const float diffuse = std::clamp(glm::dot(normal, toLight) * 0.5f + 0.5f, 0.0f, 1.0f);
         const glm::vec3 half = glm::normalize(toLight + glm::vec3(0.0f, 0.0f, 1.0f));
-        const float spec = std::pow(std::max(glm::dot(normal, half), 0.0f), 24.0f);
+        const float specular = std::pow(std::max(glm::dot(normal, half), 0.0f), 24.0f);
         const glm::vec3 base(t.color);
-        const glm::vec3 lit = base * (0.42f + 0.72f * diffuse) + glm::vec3(0.35f * spec);
+        const glm::vec3 lit = base * (0.42f + 0.72f * diffuse) + glm::vec3(0.35f * specular);
         color[i] = glm::vec4(glm::clamp(lit, 0.0f, 1.0f), 1.0f);
       }
     }

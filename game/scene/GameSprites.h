@@ -4,12 +4,12 @@
 #include <string_view>
 
 namespace Engine {
-
 class ResourceRegistry;
 struct Sprite;
+}  // namespace Engine
 
-/// The sprites the game loads by path, made by code on the CPU the first time each is loaded
-/// (headless runs get them too; no graphics context is needed).
+/// The game's picture catalogue: the sprites it loads by path, made by code on the CPU the first
+/// time each is loaded (headless runs get them too; no graphics context is needed).
 ///
 /// - "GunIcons/<type>/<n>", "GunShadows/<type>/<n>", "UnlockGunIcons/<type>/<n>": the model
 ///   template "GunModels/<type>/<n>" drawn from its right side (256 x 256; the unlock picture
@@ -24,12 +24,10 @@ struct Sprite;
 ///   blue, orange, red, purple, yellow, grey; "UI/Panel/<w>x<h>": a white rounded panel with a
 ///   soft border; "UI/Rounded/<w>x<h>/<r>": a flat white rounded rectangle of corner radius r
 ///   (tint them with the image colour). Sizes in pixels, 8 to 2048; draw them at that size.
-class CodeSprites {
+class GameSprites {
  public:
   /// Registers every factory above with the registry.
-  static void Register(ResourceRegistry& registry);
+  static void Register(Engine::ResourceRegistry& registry);
   /// Makes one sprite by path (the factories' work); null for a path they do not know.
-  [[nodiscard]] static std::shared_ptr<const Sprite> Make(std::string_view path);
+  [[nodiscard]] static std::shared_ptr<const Engine::Sprite> Make(std::string_view path);
 };
-
-}  // namespace Engine

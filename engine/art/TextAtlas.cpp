@@ -1,4 +1,4 @@
-#include "engine/gl/TextAtlas.h"
+#include "engine/art/TextAtlas.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/gl/ShelfPacker.h"
+#include "engine/art/ShelfPacker.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/SdlPlatform.h"
+#include "engine/sdl/SdlPlatform.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "engine/gl/ParticleField.h"
+#include "engine/art/ParticleField.h"
 
 #include <algorithm>
 #include <cmath>

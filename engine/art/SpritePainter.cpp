@@ -1,4 +1,4 @@
-#include "engine/gl/SpritePainter.h"
+#include "engine/art/SpritePainter.h"
 
 #include <algorithm>
 #include <cmath>

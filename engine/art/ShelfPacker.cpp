@@ -1,4 +1,4 @@
-#include "engine/gl/ShelfPacker.h"
+#include "engine/art/ShelfPacker.h"
 
 namespace Engine {
 

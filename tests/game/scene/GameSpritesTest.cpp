@@ -1,4 +1,4 @@
-#include "engine/gl/CodeSprites.h"
+#include "game/scene/GameSprites.h"
 
 #include <array>
 #include <set>
@@ -12,8 +12,6 @@
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
-
-using Engine::CodeSprites;
 
 // Pixels that show (soft glows included).
 int OpaquePixels(const Engine::Sprite& s) {
@@ -39,9 +37,9 @@ void RegisterToyGun(Engine::ResourceRegistry& registry) {
       });
 }
 
-TEST(CodeSprites, HeadlessWorldsGetEveryNamedSprite) {
+TEST(GameSprites, HeadlessWorldsGetEveryNamedSprite) {
   TestSupport::HeadlessWorld w;
-  CodeSprites::Register(w->Resources());
+  GameSprites::Register(w->Resources());
   RegisterToyGun(w->Resources());
   for (const char* path : {"UI/Coin",
                            "UI/Star",
@@ -90,11 +88,11 @@ TEST(CodeSprites, HeadlessWorldsGetEveryNamedSprite) {
   EXPECT_EQ(w->Find("IconStudio"), nullptr);
 }
 
-TEST(CodeSprites, SilhouetteCoversTheIconsShapeInOneColour) {
+TEST(GameSprites, SilhouetteCoversTheIconsShapeInOneColour) {
   TestSupport::HeadlessWorld w;
   RegisterToyGun(w->Resources());
-  const auto icon = CodeSprites::Make("GunIcons/2/3");
-  const auto shadow = CodeSprites::Make("GunShadows/2/3");
+  const auto icon = GameSprites::Make("GunIcons/2/3");
+  const auto shadow = GameSprites::Make("GunShadows/2/3");
   ASSERT_TRUE(icon && shadow);
   std::set<std::array<unsigned char, 3>> colours;
   for (std::size_t i = 0; i < shadow->pixels.size(); i += 4) {
@@ -106,12 +104,12 @@ TEST(CodeSprites, SilhouetteCoversTheIconsShapeInOneColour) {
   EXPECT_GE(OpaquePixels(*icon), OpaquePixels(*shadow));
 }
 
-TEST(CodeSprites, UnknownPathsAndBadSizesMakeNothing) {
+TEST(GameSprites, UnknownPathsAndBadSizesMakeNothing) {
   TestSupport::HeadlessWorld w;
   for (const char* path :
        {"UI/Nothing", "UI/Button/pink/100x100", "UI/Button/green/100", "UI/Button/green/4x4",
         "UI/Panel/100x99999", "UI/Rounded/10x10/-3", "UI/Rounded/10x10/", "GunIcons/9/9"}) {
-    EXPECT_EQ(CodeSprites::Make(path), nullptr) << path;
+    EXPECT_EQ(GameSprites::Make(path), nullptr) << path;
   }
 }
 

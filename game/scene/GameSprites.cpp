@@ -1,4 +1,4 @@
-#include "engine/gl/CodeSprites.h"
+#include "game/scene/GameSprites.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,15 +7,22 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/art/ModelRasterizer.h"
+#include "engine/art/SpritePainter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/gl/ModelRasterizer.h"
-#include "engine/gl/SpritePainter.h"
 #include "engine/resources/Resources.h"
 
-namespace Engine {
 namespace {
+
+using Engine::GameObject;
+namespace Log = Engine::Log;
+using Engine::ModelRasterizer;
+using Engine::ResourceRegistry;
+using Engine::Sprite;
+using Engine::SpritePainter;
+using Engine::World;
 
 using P = SpritePainter;
 using glm::vec2;
@@ -364,7 +371,7 @@ std::shared_ptr<const Sprite> GunPicture(std::string_view path, std::string_view
 
 }  // namespace
 
-std::shared_ptr<const Sprite> CodeSprites::Make(std::string_view path) {
+std::shared_ptr<const Sprite> GameSprites::Make(std::string_view path) {
   for (std::string_view prefix : {"GunIcons/", "GunShadows/", "UnlockGunIcons/"}) {
     if (path.starts_with(prefix)) return GunPicture(path, prefix);
   }
@@ -417,10 +424,8 @@ std::shared_ptr<const Sprite> CodeSprites::Make(std::string_view path) {
   return nullptr;
 }
 
-void CodeSprites::Register(ResourceRegistry& registry) {
+void GameSprites::Register(ResourceRegistry& registry) {
   for (const char* prefix : {"GunIcons/", "GunShadows/", "UnlockGunIcons/", "BoardIcon/", "UI/"}) {
     registry.RegisterSpriteFactory(prefix, [](std::string_view path) { return Make(path); });
   }
 }
-
-}  // namespace Engine

@@ -1,4 +1,4 @@
-#include "engine/gl/PngWriter.h"
+#include "engine/art/PngWriter.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

@@ -1,0 +1,41 @@
+#include "engine/render/Animator.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+
+// A pose that lifts the object by the seconds spent in the state.
+glm::mat4 Lift(float seconds) {
+  return glm::translate(glm::mat4(1.0f), {0.0f, seconds, 0.0f});
+}
+
+TEST(Animator, OnlyTheCurrentStatesPoseApplies) {
+  TestSupport::HeadlessWorld w;
+  auto& animator = w->CreateGameObject("Model").AddComponent<Engine::Animator>();
+  animator.AddTransition("jump", "Jump");
+  animator.AddTransition("land", "Idle");
+  animator.SetPose("Jump", Lift);
+  w.RunFrames(1);
+  EXPECT_EQ(animator.CurrentPose(), glm::mat4(1.0f)) << "the default state has no pose";
+
+  animator.SetTrigger("jump");
+  w.RunFor(0.5);
+  const glm::mat4 pose = animator.CurrentPose();
+  EXPECT_NEAR(pose[3].y, animator.StateTime(), 1e-6f);
+  EXPECT_GT(pose[3].y, 0.4f);
+
+  // Names are exact, and a later pose replaces the earlier one.
+  animator.SetPose("jump", [](float) { return glm::mat4(2.0f); });
+  EXPECT_NEAR(animator.CurrentPose()[3].y, animator.StateTime(), 1e-6f);
+  animator.SetPose("Jump", [](float) { return glm::mat4(2.0f); });
+  EXPECT_EQ(animator.CurrentPose(), glm::mat4(2.0f));
+
+  animator.SetTrigger("land");
+  EXPECT_EQ(animator.CurrentPose(), glm::mat4(1.0f));
+}
+
+}  // namespace
