@@ -408,8 +408,10 @@ GameObject& BuildShopScreen(World& world, Transform* parent, const ShopLayout& l
   // The preview band: the stage under the turning model and the resting row of the flying icons.
   RectTransform& band = Span(world, "PreviewBand", &root, {0.0f, LOWER_SHARE}, {1.0f, 1.0f});
   band.SetOffsetMax({0.0f, -layout.headerHeight});
-  RectTransform& beam = UiKit::Rect(
-      world, "Beam", &band, {{0.5f, 0.5f}, {0.0f, 0.0f}, {layout.stageWidth * 0.8f, 420.0f}});
+  // The light over the stage rises from its top, so it stays clear of the icons' row below.
+  RectTransform& beam = Span(world, "Beam", &band, {0.5f, 0.0f}, {0.5f, 1.0f});
+  beam.SetOffsetMin({-0.4f * layout.stageWidth, STAGE_Y + 0.5f * STAGE_HEIGHT});
+  beam.SetOffsetMax({0.4f * layout.stageWidth, -20.0f});
   AddImage(beam, UiKit::Rgb(0x5AA9FF, 0.08f));
   RectTransform& stage = UiKit::Rect(
       world, "Stage", &band, {{0.5f, 0.0f}, {0.0f, STAGE_Y}, {layout.stageWidth, STAGE_HEIGHT}});

@@ -122,6 +122,11 @@ TEST(ShopPreviewFit, TurningGunStaysOnItsStageAndClearOfTheIconSquares) {
       slots[static_cast<std::size_t>(t - 1)] =
           ScreenBox(RectAt(root, {"PreviewBand", "FlyingIcons", "Slot" + std::to_string(t)}));
 
+    // The light over the stage keeps clear of the icons' squares too.
+    const Box beam = ScreenBox(RectAt(root, {"PreviewBand", "Beam"}));
+    for (const Box& slot : slots)
+      EXPECT_FALSE(slot.Overlaps(beam)) << "icon square " << slot << ", light " << beam;
+
     for (int type = 1; type <= 5; ++type) {
       for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(testing::Message() << "gun " << type << "/" << n);
