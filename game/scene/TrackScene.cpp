@@ -59,7 +59,9 @@ constexpr float TRACK_WIDTH = 2.6f;
 /// wall stands between the sign and the row, so that the guns, riding at road height, never run
 /// through it.
 constexpr float RELOAD_SIGN_Z = -1.5f;
-constexpr float SANDBAG_WALL_Z = -1.0f;
+constexpr float SANDBAG_WALL_Z = -1.25f;
+/// Low enough that the loading close-ups look over it at the whole row.
+constexpr float SANDBAG_HEIGHT = 0.22f;
 constexpr float GUN_ROW_Z = -0.45f;
 /// The wall starts this far beyond the finish line.
 constexpr float WALL_Z = 2.0f;
@@ -557,8 +559,8 @@ TrackObjects TrackScene::BuildTrack(World& world, Transform* parent) {
   map.bulletBoards = Make(world, "BulletBoards", mapRoot).GetTransform();
 
   GameObject& sandbag = Make(world, "Sandbag", mapRoot);
-  AddMesh(sandbag, MeshKind::Capsule, {TRACK_WIDTH, 0.35f, 0.4f}, {0.72f, 0.62f, 0.42f, 1.0f},
-          {0.0f, 0.18f, SANDBAG_WALL_Z});
+  AddMesh(sandbag, MeshKind::Capsule, {TRACK_WIDTH, SANDBAG_HEIGHT, 0.4f},
+          {0.72f, 0.62f, 0.42f, 1.0f}, {0.0f, 0.5f * SANDBAG_HEIGHT, SANDBAG_WALL_Z});
   map.sandbagTrans = sandbag.GetTransform();
   GameObject& sign =
       Make(world, "ReloadSign", &sandbag.GetTransform(), {0.0f, 0.0f, RELOAD_SIGN_Z});
