@@ -1,12 +1,14 @@
 #include "engine/art/TextAtlas.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/art/ShelfPacker.h"
+#include "engine/core/RegularFile.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -28,10 +30,26 @@ std::vector<char32_t> GlyphSet() {
   return set;
 }
 
-bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A named pipe or device in the font's place is refused (with `error` naming it) rather than
+// waited on; an unreadable or empty file leaves `error` empty.
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
+  out.clear();
+  const OpenedFile file = OpenRegularFile(path, FileAccess::Read);
+  if (file.fd < 0) {
+    if (file.notRegular) error = file.error;
+    return false;
+  }
+  std::array<unsigned char, 64 * 1024> piece{};
+  bool failed = false;
+  for (;;) {
+    const ssize_t n = ::read(file.fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    out.insert(out.end(), piece.begin(), piece.begin() + n);
+  }
+  ::close(file.fd);
+  if (failed) out.clear();
   return !out.empty();
 }
 
@@ -68,8 +86,10 @@ bool TextAtlas::Build(const std::string& regularPath, const std::string& boldPat
   std::array<stbtt_fontinfo, 2> fonts{};
   const std::array<const std::string*, 2> paths{&regularPath, &boldPath};
   for (int f = 0; f < 2; ++f) {
-    if (!ReadFile(*paths[f], files[f])) {
-      error = "cannot read the font '" + *paths[f] + "'";
+    std::string refused;
+    if (!ReadFile(*paths[f], files[f], refused)) {
+      error = refused.empty() ? "cannot read the font '" + *paths[f] + "'"
+                              : "cannot read the font: " + refused;
       return false;
     }
     if (!stbtt_InitFont(&fonts[f], files[f].data(),

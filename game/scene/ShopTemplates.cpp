@@ -31,6 +31,7 @@
 #include "game/ui/QuadrupleVFXController.h"
 #include "game/ui/RotatingHighlight.h"
 #include "game/ui/ScreenAddresses.h"
+#include "game/ui/ShopModelCamera.h"
 #include "game/ui/ShopScreen.h"
 #include "game/ui/UnlockScreen.h"
 
@@ -163,6 +164,12 @@ const glm::vec4 CLEAR{0.0f};
 constexpr float TAB_ROW_HEIGHT = 72.8f;
 /// Share of the screen's height below the preview (the tabs, the grids and the buttons).
 constexpr float LOWER_SHARE = 0.64248f;
+/// The stage's middle above the bottom of the preview band, and its thickness.
+constexpr float STAGE_Y = 190.0f;
+constexpr float STAGE_HEIGHT = 36.0f;
+/// Share of the stage's width the turning model may sweep: the model camera fills its area
+/// across, and the near side of the turn looks a little wider than the middle.
+constexpr float MODEL_ON_STAGE = 0.9f;
 
 // --- Builders ------------------------------------------------------------------------------
 
@@ -394,21 +401,30 @@ GameObject& BuildShopScreen(World& world, Transform* parent, const ShopLayout& l
   auto& moneyUI = money.GetGameObject().AddComponent<MoneyUIController>();
   moneyUI.moneyTxt = &moneyTxt;
 
-  // The preview: the stage under the turning model (drawn by the model camera) and the resting
-  // row of the flying icons.
-  RectTransform& preview = Span(world, "Preview", &root, {0.0f, LOWER_SHARE}, {1.0f, 1.0f});
-  preview.SetOffsetMax({0.0f, -layout.headerHeight});
-  RectTransform& beam = UiKit::Rect(
-      world, "Beam", &preview, {{0.5f, 0.5f}, {0.0f, 0.0f}, {layout.stageWidth * 0.8f, 420.0f}});
+  // The preview band: the stage under the turning model and the resting row of the flying icons.
+  RectTransform& band = Span(world, "PreviewBand", &root, {0.0f, LOWER_SHARE}, {1.0f, 1.0f});
+  band.SetOffsetMax({0.0f, -layout.headerHeight});
+  // The light over the stage rises from its top, so it stays clear of the icons' row below.
+  RectTransform& beam = Span(world, "Beam", &band, {0.5f, 0.0f}, {0.5f, 1.0f});
+  beam.SetOffsetMin({-0.4f * layout.stageWidth, STAGE_Y + 0.5f * STAGE_HEIGHT});
+  beam.SetOffsetMax({0.4f * layout.stageWidth, -20.0f});
   AddImage(beam, UiKit::Rgb(0x5AA9FF, 0.08f));
-  RectTransform& stage = UiKit::Rect(world, "Stage", &preview,
-                                     {{0.5f, 0.0f}, {0.0f, 190.0f}, {layout.stageWidth, 36.0f}});
+  RectTransform& stage = UiKit::Rect(
+      world, "Stage", &band, {{0.5f, 0.0f}, {0.0f, STAGE_Y}, {layout.stageWidth, STAGE_HEIGHT}});
   AddImage(stage, UiKit::Rgb(0x1E3A5F));
   RectTransform& stageTop = Span(world, "Top", &stage, {0.0f, 1.0f}, {1.0f, 1.0f});
   stageTop.SetOffsetMin({0.0f, -8.0f});
   AddImage(stageTop, UiKit::Rgb(0x5AA9FF));
+  // The area the model camera draws into: above the stage (and so above the icons' row), under
+  // the header, and narrow enough that the model's turn stays within the stage's width on any
+  // screen; a tablet's wider canvas would otherwise let it spread far past the stage.
+  RectTransform& preview =
+      Span(world, CoreUI::ShopModelCamera::PREVIEW_AREA, &root, {0.5f, LOWER_SHARE}, {0.5f, 1.0f});
+  const float previewWidth = layout.stageWidth * MODEL_ON_STAGE / CoreUI::ShopModelCamera::FILL;
+  preview.SetOffsetMin({-0.5f * previewWidth, STAGE_Y + 0.5f * STAGE_HEIGHT});
+  preview.SetOffsetMax({0.5f * previewWidth, -layout.headerHeight});
 
-  RectTransform& icons = Span(world, "FlyingIcons", &preview, {0.0f, 0.0f}, {1.0f, 0.0f});
+  RectTransform& icons = Span(world, "FlyingIcons", &band, {0.0f, 0.0f}, {1.0f, 0.0f});
   icons.SetOffsetMax({0.0f, 2.0f * layout.iconRestY});
   for (int t = 1; t <= CONFIG::AMOUNT_GUN_TYPES; ++t) {
     const float x = (static_cast<float>(t) - 3.0f) * (layout.iconRestSize + 80.0f);

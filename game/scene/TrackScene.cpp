@@ -55,9 +55,16 @@ using Engine::World;
 // Scene layout, in track units (the hand starts at the map's origin and runs along +z).
 /// The whole track is this wide; the hand's body stays within +-0.65.
 constexpr float TRACK_WIDTH = 2.6f;
-/// The reload sign and the gun row's place, local to the sandbag.
+/// The reload sign, the sandbag wall and the gun row's place, local to the sandbag's object. The
+/// row stands far enough beyond the sign that, once the camera has moved on to the shooting view,
+/// the loaded guns sit in the lower fifth of the screen rather than under its bottom edge; the
+/// wall stands between the sign and the row, so that the guns, riding at road height, never run
+/// through it.
 constexpr float RELOAD_SIGN_Z = -1.5f;
-constexpr float GUN_ROW_Z = -0.9f;
+constexpr float SANDBAG_WALL_Z = -1.25f;
+/// Low enough that the loading close-ups look over it at the whole row.
+constexpr float SANDBAG_HEIGHT = 0.22f;
+constexpr float GUN_ROW_Z = -0.45f;
 /// The wall starts this far beyond the finish line.
 constexpr float WALL_Z = 2.0f;
 /// Blocks of a line stand at these x.
@@ -560,8 +567,8 @@ TrackObjects TrackScene::BuildTrack(World& world, Transform* parent) {
   map.bulletBoards = Make(world, "BulletBoards", mapRoot).GetTransform();
 
   GameObject& sandbag = Make(world, "Sandbag", mapRoot);
-  AddMesh(sandbag, MeshKind::Capsule, {TRACK_WIDTH, 0.35f, 0.4f}, {0.72f, 0.62f, 0.42f, 1.0f},
-          {0.0f, 0.18f, 0.0f});
+  AddMesh(sandbag, MeshKind::Capsule, {TRACK_WIDTH, SANDBAG_HEIGHT, 0.4f},
+          {0.72f, 0.62f, 0.42f, 1.0f}, {0.0f, 0.5f * SANDBAG_HEIGHT, SANDBAG_WALL_Z});
   map.sandbagTrans = sandbag.GetTransform();
   GameObject& sign =
       Make(world, "ReloadSign", &sandbag.GetTransform(), {0.0f, 0.0f, RELOAD_SIGN_Z});

@@ -1,7 +1,13 @@
 #include "engine/art/TextAtlas.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <glm/common.hpp>
+
+#include "tests/support/HeadlessWorld.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 
@@ -126,6 +132,36 @@ TEST_F(TextAtlasWithFont, LongTextWrapsOrShrinksToFit) {
   atlas.Layout("A\nA", o, quads);
   ASSERT_EQ(quads.size(), 2u);
   EXPECT_NEAR(quads[0].min.y - quads[1].min.y, atlas.LineHeight() * 40.0f, 0.5f);
+}
+
+// A named pipe in a face's place would block a plain open for good: it is refused at once and
+// named, as is a missing face; an empty file is no font either.
+TEST(TextAtlas, FontThatIsNoRegularFileIsRefusedPromptly) {
+  const std::string regular = TextAtlas::FindFont("DejaVuSans.ttf", "");
+  ASSERT_FALSE(regular.empty());
+  const std::string dir = TestSupport::ScratchDir("text_atlas_font");
+  TestSupport::MakeFifo(dir + "/pipe.ttf");
+  std::ofstream(dir + "/empty.ttf").flush();
+  const struct {
+    std::string regular, bold, error;
+  } cases[] = {
+      {dir + "/pipe.ttf", regular,
+       "cannot read the font: " + dir + "/pipe.ttf: a named pipe, not a regular file"},
+      {regular, dir + "/pipe.ttf",
+       "cannot read the font: " + dir + "/pipe.ttf: a named pipe, not a regular file"},
+      {dir + "/none.ttf", regular, "cannot read the font '" + dir + "/none.ttf'"},
+      {dir + "/empty.ttf", regular, "cannot read the font '" + dir + "/empty.ttf'"},
+  };
+  for (const auto& c : cases) {
+    const auto [built, error] = TestSupport::ReturnsOrExits("TextAtlas::Build", [&] {
+      TextAtlas atlas;
+      std::string e;
+      const bool ok = atlas.Build(c.regular, c.bold, e);
+      return std::pair{ok, e};
+    });
+    EXPECT_FALSE(built) << c.regular << " " << c.bold;
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 }  // namespace
