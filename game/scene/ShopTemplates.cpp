@@ -24,7 +24,6 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/ui/UiKit.h"
 #include "game/ui/GunIconUI.h"
 #include "game/ui/GunUIItem.h"
 #include "game/ui/MoneyUIController.h"
@@ -33,6 +32,7 @@
 #include "game/ui/ScreenAddresses.h"
 #include "game/ui/ShopModelCamera.h"
 #include "game/ui/ShopScreen.h"
+#include "game/ui/UiKit.h"
 #include "game/ui/UnlockScreen.h"
 
 namespace CoreUI {

@@ -9,10 +9,10 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/UiKit.h"
 #include "game/ui/MoneyUIController.h"
 #include "game/ui/RewardEffectController.h"
 #include "game/ui/RewardEffectItem.h"
+#include "game/ui/UiKit.h"
 #include "game/ui/WinScreen.h"
 #include "tests/game/ui/ScreensFixture.h"
 

@@ -3,10 +3,10 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ui/UiKit.h"
 #include "game/ui/AutoZoomUI.h"
 #include "game/ui/RotatingHighlight.h"
 #include "game/ui/UIGuideController.h"
+#include "game/ui/UiKit.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
