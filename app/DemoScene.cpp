@@ -388,10 +388,11 @@ void BuildDemoScene(World& world) {
   for (int i = 0; i < 5; ++i) {
     GameObject& coin = Make(world, "Coin", r, {-1.0f + i * 0.5f, 0.45f, 6.0f});
     Mesh(coin, MeshKind::Cylinder, {0.34f, 0.06f, 0.34f}, Rgb(255, 205, 40));
-    motion.coins.push_back(coin.GetTransform());
+    motion.coins.emplace_back(coin.GetTransform());
   }
   for (int i = 0; i < 6; ++i) {
     GameObject& bullet =
+        // NOLINTNEXTLINE(bugprone-integer-division): three bullets a row
         Make(world, "Bullet", r, {0.5f + (i % 3) * 0.2f, 0.12f, 2.2f + (i / 3) * 0.3f});
     Mesh(bullet, MeshKind::Capsule, {0.1f, 0.26f, 0.1f}, Rgb(250, 185, 60));
   }

@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
-#include <stdlib.h>
 
 #include "engine/core/Log.h"
 

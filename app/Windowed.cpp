@@ -197,11 +197,11 @@ int RunLoop(const Options& o, const std::function<void(Engine::World&)>& buildSc
 
 }  // namespace
 
-int RunWindowed(const Options& options, std::function<void(Engine::World&)> buildScene) {
+int RunWindowed(const Options& options, const std::function<void(Engine::World&)>& buildScene) {
   return RunLoop(options, buildScene, Mode::Play);
 }
 
-int RunScreenshot(const Options& options, std::function<void(Engine::World&)> buildScene) {
+int RunScreenshot(const Options& options, const std::function<void(Engine::World&)>& buildScene) {
   return RunLoop(options, buildScene, options.autoplay ? Mode::Moments : Mode::Single);
 }
 

@@ -93,6 +93,7 @@ std::vector<std::string> Dispatcher::PendingWhat() const {
     return a->dueTime < b->dueTime || (a->dueTime == b->dueTime && a->id < b->id);
   });
   std::vector<std::string> names;
+  names.reserve(order.size());
   for (const Item* i : order)
     names.push_back(i->what);
   return names;

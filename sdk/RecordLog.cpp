@@ -169,7 +169,7 @@ LogCheck CheckFile(int fd, off_t size) {
 // Renames a damaged file to `<path>.damaged-<stamp>[-n]`, the naming of the preferences store;
 // answers the new name, or empty with `error` set.
 std::string MoveAside(const std::string& path, std::string& error) {
-  const std::string target = Engine::DamagedFileName(path, [](const std::string& name) {
+  std::string target = Engine::DamagedFileName(path, [](const std::string& name) {
     std::error_code ec;
     return std::filesystem::exists(name, ec);
   });

@@ -18,9 +18,11 @@ class Callback<R(Args...), Capacity> {
   Callback() noexcept = default;
   Callback(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
 
+  // The constraint keeps copies and moves of a Callback away from this constructor.
   template <typename F>
   requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_r_v<R, F&, Args...>)
-      Callback(F&& f) {  // NOLINT(google-explicit-constructor)
+      // NOLINTNEXTLINE(google-explicit-constructor,bugprone-forwarding-reference-overload)
+      Callback(F&& f) {
     using Fn = std::decay_t<F>;
     static_assert(sizeof(Fn) <= Capacity, "callback captures too much; capture less or a pointer");
     static_assert(alignof(Fn) <= alignof(std::max_align_t));

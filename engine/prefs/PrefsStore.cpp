@@ -122,7 +122,7 @@ bool AnyExists(const std::string& path) {
 // Renames a damaged database and its companions to `<path>.damaged-<stamp>[-n]`; answers the
 // new name, or empty with `error` set.
 std::string MoveAside(const std::string& path, std::string& error) {
-  const std::string target = DamagedFileName(path, AnyExists);
+  std::string target = DamagedFileName(path, AnyExists);
   std::error_code ec;
   std::filesystem::rename(path, target, ec);
   if (ec) {

@@ -49,6 +49,7 @@ enum class TextAnchor {
 }
 /// 0 for upper, 0.5 for middle, 1 for lower (measured down from the top).
 [[nodiscard]] constexpr float AnchorFractionFromTop(TextAnchor a) noexcept {
+  // NOLINTNEXTLINE(bugprone-integer-division): the anchor's row, 0 to 2
   return static_cast<float>(static_cast<int>(a) / 3) * 0.5f;
 }
 

@@ -125,7 +125,7 @@ void Read(std::string_view text, Reader& reader,
     for (const auto& [key, value] : section.items()) {
       glm::vec4 colour{1.0f};
       if (!ParseColor(value, colour)) {
-        reader.Error("", Named("colors", key), "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
+        reader.Error("", Named("colors", key), R"(expected "#RRGGBB" or "#RRGGBBAA")");
         continue;
       }
       colors[key] = colour;

@@ -191,6 +191,7 @@ void ShopScreen::SetDefaultData(int targetType) {
 void ShopScreen::SetData(const std::array<Engine::Ref<GunUIItem>, CONFIG::AMOUNT_GUNS>& items,
                          const std::vector<DataCore::GunData>& data) {
   // `data` may be `currentData` itself (ReloadData): copy before the cards repaint.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const std::vector<DataCore::GunData> guns = data;
   for (std::size_t i = 0; i < items.size() && i < guns.size(); ++i) {
     if (GunUIItem* item = items[i].Get()) item->Init(guns[i]);

@@ -175,9 +175,9 @@ UiButtonParts UiKit::Button(Engine::World& world, std::string name, Engine::Tran
   return parts;
 }
 
-UiSliderParts UiKit::Slider(Engine::World& world, std::string name, Engine::Transform* parent,
-                            const UiPlace& place, glm::vec4 background, glm::vec4 fill,
-                            float value) {
+UiSliderParts UiKit::Slider(Engine::World& world, const std::string& name,
+                            Engine::Transform* parent, const UiPlace& place, glm::vec4 background,
+                            glm::vec4 fill, float value) {
   UiSliderParts parts;
   parts.background = &Image(world, name, parent, place, background);
   parts.rect = parts.background->Rect();
@@ -192,9 +192,9 @@ UiSliderParts UiKit::Slider(Engine::World& world, std::string name, Engine::Tran
   return parts;
 }
 
-UiPopupParts UiKit::PopupFrame(Engine::World& world, std::string name, Engine::Transform* parent,
-                               glm::vec2 panelSize, std::string title, glm::vec4 panelColour,
-                               bool withClose) {
+UiPopupParts UiKit::PopupFrame(Engine::World& world, const std::string& name,
+                               Engine::Transform* parent, glm::vec2 panelSize, std::string title,
+                               glm::vec4 panelColour, bool withClose) {
   UiPopupParts parts;
   parts.root = &Stretch(world, name, parent);
   parts.shadow = &FullImage(world, name + "/Shadow", parts.root, {0.0f, 0.0f, 0.0f, 0.0f}, true);

@@ -96,14 +96,14 @@ class UiKit {
                               const UiPlace& place, glm::vec4 colour, std::string caption = {},
                               float fontSize = 60.0f, glm::vec4 captionColour = {1, 1, 1, 1});
   /// A horizontal progress bar filled left to right by its value (0..1, starts at `value`).
-  static UiSliderParts Slider(Engine::World& world, std::string name, Engine::Transform* parent,
-                              const UiPlace& place, glm::vec4 background, glm::vec4 fill,
-                              float value = 0.0f);
+  static UiSliderParts Slider(Engine::World& world, const std::string& name,
+                              Engine::Transform* parent, const UiPlace& place, glm::vec4 background,
+                              glm::vec4 fill, float value = 0.0f);
   /// A popup frame under `parent` (which the root fills): backdrop, panel of `panelSize` centred
   /// on the screen, title near the panel's top, and a close button when `withClose`.
-  static UiPopupParts PopupFrame(Engine::World& world, std::string name, Engine::Transform* parent,
-                                 glm::vec2 panelSize, std::string title, glm::vec4 panelColour,
-                                 bool withClose);
+  static UiPopupParts PopupFrame(Engine::World& world, const std::string& name,
+                                 Engine::Transform* parent, glm::vec2 panelSize, std::string title,
+                                 glm::vec4 panelColour, bool withClose);
 };
 
 }  // namespace CoreUI
