@@ -57,7 +57,7 @@ TEST(AnalyticsRemoteConfig, DependencyCheckReportsLaterOrNever) {
 
 // A World whose remote document lives in a scratch content folder, with the in-code defaults of
 // the game set.
-class RemoteConfigTest : public ::testing::Test {
+class AnalyticsRemoteConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Sdk::Settings& s = Sdk::Settings::Current();
@@ -89,7 +89,7 @@ class RemoteConfigTest : public ::testing::Test {
   Sdk::AnalyticsRemoteConfig& service = Sdk::AnalyticsRemoteConfig::Get();
 };
 
-TEST_F(RemoteConfigTest, FetchOutcomesAndWhatReadsReturnAfterThem) {
+TEST_F(AnalyticsRemoteConfigTest, FetchOutcomesAndWhatReadsReturnAfterThem) {
   struct Case {
     FetchBehaviour behaviour;
     LastFetchStatus status;
@@ -134,7 +134,7 @@ TEST_F(RemoteConfigTest, FetchOutcomesAndWhatReadsReturnAfterThem) {
   EXPECT_EQ(service.LastCacheExpiration(), 0.0);
 }
 
-TEST_F(RemoteConfigTest, TheDataFolderDocumentOverridesAndEditsShowAtTheNextFetch) {
+TEST_F(AnalyticsRemoteConfigTest, TheDataFolderDocumentOverridesAndEditsShowAtTheNextFetch) {
   bool changed = false;
   FetchAndActivate(0.0, &changed);
   EXPECT_TRUE(changed);
@@ -159,7 +159,7 @@ TEST_F(RemoteConfigTest, TheDataFolderDocumentOverridesAndEditsShowAtTheNextFetc
   EXPECT_EQ(service.GetValue("title").StringValue(), "Edited");
 }
 
-TEST_F(RemoteConfigTest, ADamagedDocumentFailsTheFetchAndNamesTheFile) {
+TEST_F(AnalyticsRemoteConfigTest, ADamagedDocumentFailsTheFetchAndNamesTheFile) {
   TestSupport::WriteFile(data + "/remote_config.json", R"({"title": )");
   const int errorsBefore = Engine::Log::ErrorCount();
   const Sdk::FetchInfo info = FetchAndActivate();
@@ -172,7 +172,7 @@ TEST_F(RemoteConfigTest, ADamagedDocumentFailsTheFetchAndNamesTheFile) {
 
 // A named pipe put where the override belongs (nothing ever writes to it) would freeze the first
 // fetch; it fails that fetch instead, naming the file, and play goes on with the defaults.
-TEST_F(RemoteConfigTest, ANamedPipeAsTheDocumentFailsTheFetchAtOnce) {
+TEST_F(AnalyticsRemoteConfigTest, ANamedPipeAsTheDocumentFailsTheFetchAtOnce) {
   TestSupport::MakeFifo(data + "/remote_config.json");
   const int errorsBefore = Engine::Log::ErrorCount();
   const Sdk::FetchInfo info =

@@ -137,7 +137,7 @@ TEST_F(FirebaseManagerTest, RemoteTextsCannotForgeALogLine) {
     EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
 }
 
-TEST(FirebaseManagerNumbers, NumberToIntTruncatesTowardsZeroAndStaysInRange) {
+TEST(FirebaseManager, NumberToIntTruncatesTowardsZeroAndStaysInRange) {
   const struct {
     double in;
     int out;
@@ -158,7 +158,7 @@ TEST_F(FirebaseManagerTest, FreshInstallOfflineStoresTheInCodeDefaults) {
   EXPECT_EQ(log.Count("Fetch failed for unknown reason"), 1);
 }
 
-TEST(FirebaseManagerFetch, OutcomesAreLoggedAndTheCopyFollowsAnyway) {
+TEST(FirebaseManager, OutcomesAreLoggedAndTheCopyFollowsAnyway) {
   const struct {
     Sdk::FetchBehaviour fetch;
     const char* line;
@@ -206,7 +206,7 @@ TEST_F(FirebaseManagerTest, ReadyRunsTheAttachedActionsOnce) {
   EXPECT_EQ(calls, 11);
 }
 
-TEST(FirebaseManagerAsset, MissingAssetWarnsAndTheCopyDoesNothing) {
+TEST(FirebaseManager, MissingAssetWarnsAndTheCopyDoesNothing) {
   TestSupport::HeadlessWorld world;  // no asset registered
   TestSupport::LogCapture log;
   Sdk::Settings::Current().analytics.readySeconds = 0.1;

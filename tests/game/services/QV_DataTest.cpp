@@ -63,7 +63,7 @@ TEST_F(QV_DataTest, KeyMissingFromTheAssetWarnsAndReadsAsNothing) {
   EXPECT_EQ(Engine::Log::WarningCount() - warnings, 3);
 }
 
-TEST(QV_DataNoAsset, EveryReadWarnsAndReturnsNothing) {
+TEST(QV_Data, EveryReadWarnsAndReturnsNothing) {
   TestSupport::HeadlessWorld w;
   TestSupport::LogCapture log;
   EXPECT_EQ(QV_Data::GetIntData("rating_location"), 0);

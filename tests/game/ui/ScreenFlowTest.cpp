@@ -160,7 +160,7 @@ TEST(AddressablesManager, ReleaseBeforeTheLoadCompletesCancelsIt) {
   EXPECT_EQ(s.w->Find("LoseScreen"), nullptr);
 }
 
-TEST(UIManager, NoVideoNoticeRestartsItsSecond) {
+TEST(UIManager, NoVideoNoticeRestartsItsSecondOnTheBuiltScreen) {
   Screens s;
   s.Ready();
   Engine::GameObject* notice = s.ui->noadsGO.Get();

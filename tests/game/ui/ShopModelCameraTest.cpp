@@ -116,7 +116,7 @@ void ExpectModelInView(const Engine::Camera& camera, Engine::GameObject& model, 
 
 }  // namespace
 
-TEST(ShopPreview, MainCameraLeavesThePreviewLayerOut) {
+TEST(ShopModelCamera, MainCameraLeavesThePreviewLayerOut) {
   PreviewScene scene({1080.0f, 1920.0f});
   const std::uint32_t layerBit =
       Engine::LayerMask::GetMask({CoreUI::AddressablesManager::SHOP_MODEL_LAYER});
@@ -132,7 +132,7 @@ TEST(ShopPreview, MainCameraLeavesThePreviewLayerOut) {
   EXPECT_FALSE(scene.PreviewDrawn());
 }
 
-TEST(ShopPreview, CameraDrawsTheLayerIntoThePreviewAreaWhileTheShopShows) {
+TEST(ShopModelCamera, CameraDrawsTheLayerIntoThePreviewAreaWhileTheShopShows) {
   for (const glm::vec2 screen :
        {glm::vec2{1080.0f, 1920.0f}, glm::vec2{1536.0f, 2048.0f}, glm::vec2{720.0f, 1560.0f}}) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
@@ -167,7 +167,7 @@ TEST(ShopPreview, CameraDrawsTheLayerIntoThePreviewAreaWhileTheShopShows) {
   }
 }
 
-TEST(ShopPreview, CameraFollowsThePreviewAndOutlivesIt) {
+TEST(ShopModelCamera, CameraFollowsThePreviewAndOutlivesIt) {
   PreviewScene scene({1080.0f, 1920.0f});
   CoreUI::ShopScreen& shop = scene.OpenShop(1);
   ASSERT_TRUE(scene.PreviewDrawn());

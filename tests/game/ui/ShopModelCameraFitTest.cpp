@@ -82,7 +82,7 @@ Engine::RectTransform& RectAt(Engine::Transform& root,
 
 }  // namespace
 
-TEST(ShopPreviewFit, TurningGunStaysOnItsStageAndClearOfTheIconSquares) {
+TEST(ShopModelCamera, TurningGunStaysOnItsStageAndClearOfTheIconSquares) {
   for (const glm::vec2 screen : {glm::vec2{1536.0f, 2048.0f}, glm::vec2{1080.0f, 1920.0f},
                                  glm::vec2{1080.0f, 2340.0f}, glm::vec2{720.0f, 1560.0f}}) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
