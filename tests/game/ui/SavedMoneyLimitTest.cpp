@@ -4,7 +4,7 @@
 
 #include "game/ui/HomeScreen.h"
 #include "game/ui/WinScreen.h"
-#include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "game/ui/ShopScreen.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SceneKit.h"
 
 namespace {
 
@@ -35,16 +36,8 @@ struct PreviewScene {
     w->Input().SetScreenSize(screen);
     Engine::ResourceRegistry& registry = w->Resources();
     // Plain stand-ins for the pictures: the preview does not look at them.
-    for (const char* prefix : {"UI/", "GunIcons/", "GunShadows/", "UnlockGunIcons/"}) {
-      registry.RegisterSpriteFactory(prefix, [](std::string_view path) {
-        auto sprite = std::make_shared<Engine::Sprite>();
-        sprite->path = std::string(path);
-        sprite->width = 2;
-        sprite->height = 2;
-        sprite->pixels.assign(2 * 2 * 4, 255);
-        return std::shared_ptr<const Engine::Sprite>(std::move(sprite));
-      });
-    }
+    TestSupport::RegisterFakeSprites(registry,
+                                     {"UI/", "GunIcons/", "GunShadows/", "UnlockGunIcons/"}, 2, 2);
     std::string error;
     EXPECT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
     CoreUI::RegisterScreenTemplates(registry);
