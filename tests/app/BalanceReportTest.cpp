@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -83,13 +84,6 @@ bool ParseXml(const std::string& text, std::vector<Element>& elements, std::stri
   return true;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 App::Options ReportOptions(const std::string& name, int from, int to, const std::string& progress) {
   App::Options o;
   o.headless = true;
@@ -157,7 +151,7 @@ TEST(BalanceReport, FreshRangeWritesTableCsvAndSvg) {
   ASSERT_EQ(App::BalanceReport::Run(o, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("summary: won 2 of 2 levels"), std::string::npos) << out.str();
 
-  const std::string csv = ReadFile(std::filesystem::path(o.reportOut) / "balance.csv");
+  const std::string csv = TestSupport::ReadFile(std::filesystem::path(o.reportOut) / "balance.csv");
   std::istringstream lines(csv);
   std::vector<std::string> rows;
   for (std::string line; std::getline(lines, line);)
@@ -169,8 +163,8 @@ TEST(BalanceReport, FreshRangeWritesTableCsvAndSvg) {
 
   std::vector<Element> elements;
   std::string error;
-  ASSERT_TRUE(
-      ParseXml(ReadFile(std::filesystem::path(o.reportOut) / "balance.svg"), elements, error))
+  ASSERT_TRUE(ParseXml(TestSupport::ReadFile(std::filesystem::path(o.reportOut) / "balance.svg"),
+                       elements, error))
       << error;
   ASSERT_FALSE(elements.empty());
   EXPECT_EQ(elements.front().name, "svg");
@@ -194,7 +188,7 @@ TEST(BalanceReport, ContinuingProgressPlaysFromLevelOne) {
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(App::BalanceReport::Run(o, out, err), 0) << err.str();
-  const std::string csv = ReadFile(std::filesystem::path(o.reportOut) / "balance.csv");
+  const std::string csv = TestSupport::ReadFile(std::filesystem::path(o.reportOut) / "balance.csv");
   EXPECT_EQ(csv.find("\n1,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\n2,win,"), std::string::npos) << csv;
   EXPECT_NE(out.str().find("summary: won 1 of 1 levels"), std::string::npos) << out.str();

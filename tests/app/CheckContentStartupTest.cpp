@@ -9,21 +9,15 @@
 #include "app/CheckContent.h"
 #include "engine/core/World.h"
 #include "game/scene/GameScene.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void Replace(const fs::path& path, const std::string& from, const std::string& to) {
-  std::string text = ReadText(path);
+  std::string text = TestSupport::ReadFile(path);
   const std::size_t at = text.find(from);
   ASSERT_NE(at, std::string::npos) << from << " not in " << path;
   text.replace(at, from.size(), to);

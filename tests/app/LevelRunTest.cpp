@@ -18,6 +18,7 @@
 #include "app/Options.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/data/CONFIG.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -27,11 +28,6 @@ App::Options LevelOptions(const std::string& name) {
   o.dataDir = TestSupport::ScratchDir(name);
   o.assetsDir = TestSupport::SourceDir() + "/assets";
   return o;
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::set<std::string> FileNames(const std::filesystem::path& dir) {
@@ -49,7 +45,7 @@ TEST(LevelRun, PlayLevelLeavesThePlayersSaveAlone) {
     store.SetInt(CONFIG::KEY_MONEY, 1753);
   }
   const std::filesystem::path prefs = std::filesystem::path(o.dataDir) / "prefs.db";
-  const std::string before = ReadBytes(prefs);
+  const std::string before = TestSupport::ReadFile(prefs);
   const std::set<std::string> filesBefore = FileNames(o.dataDir);
   ASSERT_FALSE(before.empty());
   // The run's own folder goes under TMPDIR; it must be gone afterwards.
@@ -68,7 +64,7 @@ TEST(LevelRun, PlayLevelLeavesThePlayersSaveAlone) {
   }
   ASSERT_EQ(status, 0);
   EXPECT_EQ(out.str().rfind("level 2: ", 0), 0u) << out.str();
-  EXPECT_EQ(ReadBytes(prefs), before) << "the saved progress changed";
+  EXPECT_EQ(TestSupport::ReadFile(prefs), before) << "the saved progress changed";
   EXPECT_EQ(FileNames(o.dataDir), filesBefore);
   EXPECT_TRUE(FileNames(tmp).empty()) << "the run's temporary folder was left behind";
   const Engine::PrefsStore store(prefs.string());

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/services/LogCapture.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace GameInfo {
 const char* Version();
@@ -126,7 +126,7 @@ Ran RunProgram(std::vector<std::string> args) {
   Parsed p = Parse(std::move(args));
   EXPECT_EQ(p.status, -1) << p.err;
   Ran ran;
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   std::ostringstream out;
   std::streambuf* const old = std::cout.rdbuf(out.rdbuf());
   ran.status = App::Run(p.options);

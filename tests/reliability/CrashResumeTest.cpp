@@ -21,17 +21,13 @@
 #include "game/ui/WinScreen.h"
 #include "sdk/RecordLog.h"
 #include "tests/reliability/ChildGame.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
 using Engine::PrefsStore;
 using Reliability::ChildGame;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int CountNamed(const Sdk::RecordFile& file, const std::string& name) {
   int count = 0;
@@ -61,7 +57,8 @@ TEST(CrashResume, KilledInTheSecondRunTheGameResumesThatLevel) {
   bool secondRun = false;
   const bool reached = child.ReadUntil(ChildGame::Clock::now() + std::chrono::seconds(60), [&] {
     if (!secondRun) {
-      secondRun = ReadFile(analyticsPath).find("\"start_level_002\"") != std::string::npos;
+      secondRun =
+          TestSupport::ReadFile(analyticsPath).find("\"start_level_002\"") != std::string::npos;
       secondRunFrom = child.Writes().size();
       return false;
     }

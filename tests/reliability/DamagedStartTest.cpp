@@ -19,19 +19,10 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/data/CONFIG.h"
 #include "sdk/RecordLog.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 /// What one level played through App::Run printed and logged.
 struct Played {
@@ -64,7 +55,7 @@ Played PlayOneLevel(const std::string& dir) {
   ::close(savedErr);
   std::fclose(log);
   p.out = caught.str();
-  p.log = ReadFile(logPath);
+  p.log = TestSupport::ReadFile(logPath);
   return p;
 }
 
@@ -102,7 +93,7 @@ std::string RealDatabase(const std::string& dir) {
     for (int i = 0; i < 300; ++i)
       store.SetString(fmt::format("key{}", i), std::string(200, 'v'));
   }
-  return ReadFile(path);
+  return TestSupport::ReadFile(path);
 }
 
 bool HasRecord(const Sdk::RecordFile& file, const std::string& name) {
@@ -143,7 +134,7 @@ TEST(DamagedStart, ADamagedFileIsSetAsideAndTheGamePlays) {
     const std::string dir = scratch + "/" + c.name;
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/" + c.file;
-    WriteFile(path, c.bytes);
+    TestSupport::WriteFile(path, c.bytes);
 
     const Played p = PlayOneLevel(dir);
     ASSERT_EQ(p.status, 0) << p.log;
@@ -152,7 +143,7 @@ TEST(DamagedStart, ADamagedFileIsSetAsideAndTheGamePlays) {
     const std::vector<std::string> aside =
         FilesStartingWith(dir, std::string(c.file) + ".damaged-");
     ASSERT_EQ(aside.size(), 1u) << p.log;
-    EXPECT_EQ(ReadFile(aside[0]), c.bytes);
+    EXPECT_EQ(TestSupport::ReadFile(aside[0]), c.bytes);
     const std::vector<std::string> errors = LinesWith(p.log, "[error]");
     ASSERT_EQ(errors.size(), 1u) << p.log;
     EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
@@ -169,7 +160,8 @@ TEST(DamagedStart, ADamagedFileIsSetAsideAndTheGamePlays) {
       const Sdk::RecordFile fresh = Sdk::ReadRecords(path);
       EXPECT_EQ(fresh.damagedLines, 0);
       EXPECT_TRUE(HasRecord(fresh, c.freshRecord));
-      EXPECT_EQ(ReadFile(path).find("\"frame\":30,"), std::string::npos) << "old records kept";
+      EXPECT_EQ(TestSupport::ReadFile(path).find("\"frame\":30,"), std::string::npos)
+          << "old records kept";
     }
   }
 }
@@ -180,7 +172,7 @@ TEST(DamagedStart, AHalfWrittenLastRecordIsDroppedAndTheLogGoesOn) {
   const std::string dir = TestSupport::ScratchDir("DamagedStartTail");
   const std::string path = dir + "/events-analytics.jsonl";
   const std::string whole = RecordLine("start_level_001");
-  WriteFile(path, whole + "{\"t\":3.5,\"frame\":2");
+  TestSupport::WriteFile(path, whole + "{\"t\":3.5,\"frame\":2");
 
   const Played p = PlayOneLevel(dir);
   ASSERT_EQ(p.status, 0) << p.log;
@@ -190,7 +182,7 @@ TEST(DamagedStart, AHalfWrittenLastRecordIsDroppedAndTheLogGoesOn) {
   ASSERT_EQ(warnings.size(), 1u) << p.log;
   EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
 
-  const std::string after = ReadFile(path);
+  const std::string after = TestSupport::ReadFile(path);
   EXPECT_EQ(after.rfind(whole, 0), 0u);
   const Sdk::RecordFile file = Sdk::ReadRecords(path);
   EXPECT_EQ(file.damagedLines, 0);

@@ -25,22 +25,19 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/data/CONFIG.h"
 #include "tests/reliability/ChildGame.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
 using Reliability::ChildGame;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 /// Every file of `dir` (not below it) with its bytes.
 std::map<std::string, std::string> Files(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFile(entry.path());
+    if (entry.is_regular_file())
+      files[entry.path().filename().string()] = TestSupport::ReadFile(entry.path());
   }
   return files;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "sdk/Settings.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 #include "tests/support/SpecialFiles.h"
 
@@ -21,11 +22,6 @@ using Sdk::FetchBehaviour;
 using Sdk::FetchFailureReason;
 using Sdk::LastFetchStatus;
 using Sdk::ValueSource;
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 TEST(AnalyticsRemoteConfig, DependencyCheckReportsLaterOrNever) {
   struct Case {
@@ -61,7 +57,7 @@ TEST(AnalyticsRemoteConfig, DependencyCheckReportsLaterOrNever) {
 
 // A World whose remote document lives in a scratch content folder, with the in-code defaults of
 // the game set.
-class RemoteConfigTest : public ::testing::Test {
+class AnalyticsRemoteConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Sdk::Settings& s = Sdk::Settings::Current();
@@ -69,8 +65,8 @@ class RemoteConfigTest : public ::testing::Test {
     s.dataDir = data;
     s.analytics.fetchSeconds = 0.2;
     s.analytics.throttleSeconds = 600.0;
-    WriteFile(assets + "/sdk/remote_config.json",
-              R"({"rating_location": 2.9, "negative": -1.5, "rating_popup": false,
+    TestSupport::WriteFile(assets + "/sdk/remote_config.json",
+                           R"({"rating_location": 2.9, "negative": -1.5, "rating_popup": false,
                   "title": "From assets", "gone": null})");
     service.SetDefaults({{"rating_popup", true}, {"rating_location", std::int64_t{2}}});
   }
@@ -93,7 +89,7 @@ class RemoteConfigTest : public ::testing::Test {
   Sdk::AnalyticsRemoteConfig& service = Sdk::AnalyticsRemoteConfig::Get();
 };
 
-TEST_F(RemoteConfigTest, FetchOutcomesAndWhatReadsReturnAfterThem) {
+TEST_F(AnalyticsRemoteConfigTest, FetchOutcomesAndWhatReadsReturnAfterThem) {
   struct Case {
     FetchBehaviour behaviour;
     LastFetchStatus status;
@@ -138,7 +134,7 @@ TEST_F(RemoteConfigTest, FetchOutcomesAndWhatReadsReturnAfterThem) {
   EXPECT_EQ(service.LastCacheExpiration(), 0.0);
 }
 
-TEST_F(RemoteConfigTest, TheDataFolderDocumentOverridesAndEditsShowAtTheNextFetch) {
+TEST_F(AnalyticsRemoteConfigTest, TheDataFolderDocumentOverridesAndEditsShowAtTheNextFetch) {
   bool changed = false;
   FetchAndActivate(0.0, &changed);
   EXPECT_TRUE(changed);
@@ -146,7 +142,7 @@ TEST_F(RemoteConfigTest, TheDataFolderDocumentOverridesAndEditsShowAtTheNextFetc
   FetchAndActivate(0.0, &changed);
   EXPECT_FALSE(changed);  // same document: nothing changed
 
-  WriteFile(data + "/remote_config.json", R"({"title": "From the data folder"})");
+  TestSupport::WriteFile(data + "/remote_config.json", R"({"title": "From the data folder"})");
   FetchAndActivate(0.0, &changed);
   EXPECT_TRUE(changed);
   EXPECT_EQ(service.GetValue("title").StringValue(), "From the data folder");
@@ -155,7 +151,7 @@ TEST_F(RemoteConfigTest, TheDataFolderDocumentOverridesAndEditsShowAtTheNextFetc
   EXPECT_EQ(service.GetValue("rating_location").LongValue(), 2);
 
   // Within the cache expiry the cached values are served without reading the document.
-  WriteFile(data + "/remote_config.json", R"({"title": "Edited"})");
+  TestSupport::WriteFile(data + "/remote_config.json", R"({"title": "Edited"})");
   FetchAndActivate(3600.0, &changed);
   EXPECT_FALSE(changed);
   EXPECT_EQ(service.GetValue("title").StringValue(), "From the data folder");
@@ -163,8 +159,8 @@ TEST_F(RemoteConfigTest, TheDataFolderDocumentOverridesAndEditsShowAtTheNextFetc
   EXPECT_EQ(service.GetValue("title").StringValue(), "Edited");
 }
 
-TEST_F(RemoteConfigTest, ADamagedDocumentFailsTheFetchAndNamesTheFile) {
-  WriteFile(data + "/remote_config.json", R"({"title": )");
+TEST_F(AnalyticsRemoteConfigTest, ADamagedDocumentFailsTheFetchAndNamesTheFile) {
+  TestSupport::WriteFile(data + "/remote_config.json", R"({"title": )");
   const int errorsBefore = Engine::Log::ErrorCount();
   const Sdk::FetchInfo info = FetchAndActivate();
   EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure);
@@ -176,7 +172,7 @@ TEST_F(RemoteConfigTest, ADamagedDocumentFailsTheFetchAndNamesTheFile) {
 
 // A named pipe put where the override belongs (nothing ever writes to it) would freeze the first
 // fetch; it fails that fetch instead, naming the file, and play goes on with the defaults.
-TEST_F(RemoteConfigTest, ANamedPipeAsTheDocumentFailsTheFetchAtOnce) {
+TEST_F(AnalyticsRemoteConfigTest, ANamedPipeAsTheDocumentFailsTheFetchAtOnce) {
   TestSupport::MakeFifo(data + "/remote_config.json");
   const int errorsBefore = Engine::Log::ErrorCount();
   const Sdk::FetchInfo info =

@@ -12,6 +12,7 @@
 #include "sdk/AnalyticsRemoteConfig.h"
 #include "sdk/Attribution.h"
 #include "sdk/Settings.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 #include "tests/support/SpecialFiles.h"
 
@@ -20,11 +21,6 @@ namespace {
 void AppendRaw(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
   out << text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string RecordLine(int frame, const std::string& name) {
@@ -133,21 +129,22 @@ TEST(RecordLog, AnExistingFileIsCheckedWhenOpened) {
       case Outcome::Kept:
         EXPECT_TRUE(aside.empty()) << c.name;
         EXPECT_EQ(Engine::Log::ErrorCount(), errors) << c.name << ": " << problem;
-        EXPECT_EQ(ReadFile(path).rfind(c.before, 0), 0u) << c.name << ": old bytes changed";
+        EXPECT_EQ(TestSupport::ReadFile(path).rfind(c.before, 0), 0u)
+            << c.name << ": old bytes changed";
         break;
       case Outcome::TailDropped:
         EXPECT_TRUE(aside.empty()) << c.name;
         EXPECT_EQ(Engine::Log::ErrorCount(), errors) << c.name;
         EXPECT_EQ(Engine::Log::WarningCount(), warnings + 1) << c.name;
         EXPECT_NE(problem.find(path), std::string::npos) << problem;
-        EXPECT_EQ(ReadFile(path).rfind(two, 0), 0u) << c.name;
+        EXPECT_EQ(TestSupport::ReadFile(path).rfind(two, 0), 0u) << c.name;
         break;
       case Outcome::SetAside:
         EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1) << c.name;
         ASSERT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << c.name << ": " << aside;
         EXPECT_NE(problem.find(path), std::string::npos) << problem;
         EXPECT_NE(problem.find(aside), std::string::npos) << problem;
-        EXPECT_EQ(ReadFile(aside), c.before) << c.name;
+        EXPECT_EQ(TestSupport::ReadFile(aside), c.before) << c.name;
         break;
     }
   }

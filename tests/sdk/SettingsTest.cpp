@@ -100,4 +100,14 @@ TEST(Settings, SecretsAreMasked) {
   EXPECT_EQ(Sdk::MaskSecret("a\nb\x1b" + std::string(20, 'z')), "a\\nb\\x1B\u2026(24 chars)");
 }
 
+// Whole numbers too large for 64 signed bits once wrapped into small negative ones and passed
+// the range checks.
+TEST(Settings, HugeWholeNumbersAreRefusedNotWrapped) {
+  std::string error;
+  Sdk::Settings settings;
+  EXPECT_FALSE(
+      settings.LoadText(R"({"mediation": {"rewardAmount": 4294967297}})", "s.json", error));
+  EXPECT_EQ(error, "s.json: field mediation.rewardAmount: expected an integer that fits 32 bits");
+}
+
 }  // namespace

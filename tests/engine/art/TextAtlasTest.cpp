@@ -35,7 +35,7 @@ TEST(TextAtlas, DecodesUtf8AndReplacesBrokenBytes) {
   }
 }
 
-class TextAtlasWithFont : public ::testing::Test {
+class TextAtlasTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string regular = TextAtlas::FindFont("DejaVuSans.ttf", "");
@@ -47,7 +47,7 @@ class TextAtlasWithFont : public ::testing::Test {
   TextAtlas atlas;
 };
 
-TEST_F(TextAtlasWithFont, GlyphsSitApartOnTheSheet) {
+TEST_F(TextAtlasTest, GlyphsSitApartOnTheSheet) {
   EXPECT_GT(atlas.GlyphCount(), 300u);
   const char32_t sample[] = {U'A', U'g', U'0', U'9', U'\u20AC', U'\u2605', U'W'};
   std::vector<std::pair<glm::vec2, glm::vec2>> boxes;
@@ -72,7 +72,7 @@ TEST_F(TextAtlasWithFont, GlyphsSitApartOnTheSheet) {
   EXPECT_GT(atlas.Find(U' ', false).advance, 0.0f);
 }
 
-TEST_F(TextAtlasWithFont, LaysOutByAlignmentInsideTheBox) {
+TEST_F(TextAtlasTest, LaysOutByAlignmentInsideTheBox) {
   std::vector<TextAtlas::Quad> quads;
   TextAtlas::LayoutOptions o;
   o.fontPixels = 40.0f;
@@ -102,7 +102,7 @@ TEST_F(TextAtlasWithFont, LaysOutByAlignmentInsideTheBox) {
   EXPECT_LT(rl.y, 20.0f);
 }
 
-TEST_F(TextAtlasWithFont, LongTextWrapsOrShrinksToFit) {
+TEST_F(TextAtlasTest, LongTextWrapsOrShrinksToFit) {
   std::vector<TextAtlas::Quad> quads;
   TextAtlas::LayoutOptions o;
   o.fontPixels = 40.0f;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/ClassWide.h"
 #include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
 #include "tests/support/HeadlessWorld.h"
@@ -60,7 +59,7 @@ class RoutineProbe : public Engine::Component {
   }
 };
 
-class WorldFixture : public ::testing::Test {
+class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override { g_events = &events; }
   void TearDown() override { g_events = nullptr; }
@@ -68,11 +67,9 @@ class WorldFixture : public ::testing::Test {
   std::vector<std::string> events;
 };
 
-using WorldFrame = WorldFixture;
-
 }  // namespace
 
-TEST_F(WorldFrame, CallsEveryPhaseInOrder) {
+TEST_F(WorldTest, CallsEveryPhaseInOrder) {
   TestSupport::HeadlessWorld world;
   world->CreateGameObject("a").AddComponent<Probe>();
   world->CreateGameObject("r").AddComponent<RoutineProbe>();
@@ -90,7 +87,7 @@ TEST_F(WorldFrame, CallsEveryPhaseInOrder) {
                                               "a.LateUpdate", "a.OnGUI", "endOfFrame"}));
 }
 
-TEST_F(WorldFrame, FixedStepsFollowScaledTime) {
+TEST_F(WorldTest, FixedStepsFollowScaledTime) {
   TestSupport::HeadlessWorld world;
   world->CreateGameObject("a").AddComponent<Probe>();
   world.RunFor(1.0);
@@ -103,7 +100,7 @@ TEST_F(WorldFrame, FixedStepsFollowScaledTime) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "a.Update"), 60);
 }
 
-TEST_F(WorldFrame, ObjectsCreatedDuringUpdateActFromTheNextFrame) {
+TEST_F(WorldTest, ObjectsCreatedDuringUpdateActFromTheNextFrame) {
   class Spawner : public Engine::Component {
    public:
     void Update() override {
@@ -123,7 +120,7 @@ TEST_F(WorldFrame, ObjectsCreatedDuringUpdateActFromTheNextFrame) {
   EXPECT_EQ(events.front(), "child.Start");
 }
 
-TEST_F(WorldFixture, ActivationIsHierarchical) {
+TEST_F(WorldTest, ActivationIsHierarchical) {
   TestSupport::HeadlessWorld world;
   Engine::GameObject& parent = world->CreateGameObject("p");
   Engine::GameObject& child = world->CreateGameObject("c", &parent.GetTransform());
@@ -152,7 +149,7 @@ TEST_F(WorldFixture, ActivationIsHierarchical) {
   EXPECT_EQ(events, (std::vector<std::string>{"h.Awake", "h.OnEnable"}));
 }
 
-TEST_F(WorldFixture, DestroyTakesEffectAtTheEndOfTheFrame) {
+TEST_F(WorldTest, DestroyTakesEffectAtTheEndOfTheFrame) {
   class Destroyer : public Engine::Component {
    public:
     Engine::Ref<Engine::GameObject> target;
@@ -181,7 +178,7 @@ TEST_F(WorldFixture, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_NE(std::find(events.begin(), events.end(), "vc.OnDisable"), events.end());
 }
 
-TEST_F(WorldFixture, TemplateBuildDefersAwakeUntilConfigured) {
+TEST_F(WorldTest, TemplateBuildDefersAwakeUntilConfigured) {
   TestSupport::HeadlessWorld world;
   world->BeginBuild();
   Engine::GameObject& root = world->CreateGameObject("t");
@@ -193,7 +190,7 @@ TEST_F(WorldFixture, TemplateBuildDefersAwakeUntilConfigured) {
   EXPECT_EQ(events, (std::vector<std::string>{"t.Awake", "t.OnEnable"}));
 }
 
-TEST_F(WorldFixture, FindsFirstActiveComponentAndTaggedObjectsInCreationOrder) {
+TEST_F(WorldTest, FindsFirstActiveComponentAndTaggedObjectsInCreationOrder) {
   TestSupport::HeadlessWorld world;
   Engine::GameObject& first = world->CreateGameObject("first");
   first.AddComponent<Probe>();
@@ -209,32 +206,4 @@ TEST_F(WorldFixture, FindsFirstActiveComponentAndTaggedObjectsInCreationOrder) {
   ASSERT_EQ(guns.size(), 3u);
   EXPECT_EQ(guns[0]->Name(), "x");
   EXPECT_EQ(guns[2]->Name(), "z");
-}
-
-namespace {
-Engine::ClassWide<int> g_counter{5};
-}
-
-TEST(ClassWide, StartsFreshInEveryWorld) {
-  {
-    TestSupport::HeadlessWorld world;
-    EXPECT_EQ(g_counter.Get(), 5);
-    g_counter = 9;
-    EXPECT_EQ(g_counter.Get(), 9);
-  }
-  TestSupport::HeadlessWorld world;
-  EXPECT_EQ(g_counter.Get(), 5);
-}
-
-TEST(Time, ScaledUnscaledAndSmoothedValues) {
-  TestSupport::HeadlessWorld world;
-  world->GetTime().timeScale = 0.5f;
-  world.RunFrames(60);
-  const auto& t = world->GetTime();
-  EXPECT_EQ(t.frameCount, 60);
-  EXPECT_NEAR(t.unscaledTime, 1.0, 1e-9);
-  EXPECT_NEAR(t.time, 0.5, 1e-5);
-  EXPECT_NEAR(t.deltaTime, 0.5f / 60.0f, 1e-6);
-  EXPECT_NEAR(t.smoothDeltaTime, 0.5f / 60.0f, 1e-5);
-  EXPECT_NEAR(t.unscaledDeltaTime, 1.0f / 60.0f, 1e-6);
 }

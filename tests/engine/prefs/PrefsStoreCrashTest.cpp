@@ -19,21 +19,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
 using Engine::PrefsStore;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 // SQLite's own full check, on a connection of its own.
 std::string IntegrityCheck(const std::string& path) {
@@ -131,7 +122,7 @@ std::string RealDatabaseBytes(const std::string& dir) {
     for (int i = 0; i < 300; ++i)
       store.SetString(fmt::format("key{}", i), std::string(200, 'v'));
   }
-  return ReadFile(path);
+  return TestSupport::ReadFile(path);
 }
 
 // The bytes of a database that `sql` made.
@@ -142,7 +133,7 @@ std::string DatabaseBytes(const std::string& dir, const std::string& sql) {
   sqlite3_open(path.c_str(), &db);
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
   sqlite3_close(db);
-  std::string bytes = ReadFile(path);
+  std::string bytes = TestSupport::ReadFile(path);
   std::filesystem::remove(path);
   return bytes;
 }
@@ -177,8 +168,8 @@ TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
   };
   for (const Case& c : cases) {
     const std::string path = fmt::format("{}/{}.db", dir, c.name);
-    WriteFile(path, c.bytes);
-    if (c.staleWal) WriteFile(path + "-wal", garbage);
+    TestSupport::WriteFile(path, c.bytes);
+    if (c.staleWal) TestSupport::WriteFile(path + "-wal", garbage);
 
     const int errors = Engine::Log::ErrorCount();
     {
@@ -189,9 +180,9 @@ TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
       ASSERT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << c.name << ": " << aside;
       EXPECT_NE(problem.find(path), std::string::npos) << problem;
       EXPECT_NE(problem.find(aside), std::string::npos) << problem;
-      EXPECT_EQ(ReadFile(aside), c.bytes) << c.name;
+      EXPECT_EQ(TestSupport::ReadFile(aside), c.bytes) << c.name;
       if (c.staleWal) {
-        EXPECT_EQ(ReadFile(aside + "-wal"), garbage) << c.name;
+        EXPECT_EQ(TestSupport::ReadFile(aside + "-wal"), garbage) << c.name;
       }
 
       EXPECT_FALSE(store.InMemory()) << c.name;
@@ -229,8 +220,9 @@ TEST(PrefsStore, OurTableWithOthersOrANewerLayoutIsNeverSetAside) {
   EXPECT_EQ(PrefsStore(extra).GetInt("level"), 5);
 
   const std::string newer = dir + "/newer.db";
-  WriteFile(newer, DatabaseBytes(dir, "CREATE TABLE settings2(k, v); PRAGMA user_version=7"));
-  const std::string bytes = ReadFile(newer);
+  TestSupport::WriteFile(newer,
+                         DatabaseBytes(dir, "CREATE TABLE settings2(k, v); PRAGMA user_version=7"));
+  const std::string bytes = TestSupport::ReadFile(newer);
   const int errors = Engine::Log::ErrorCount();
   {
     PrefsStore store(newer);
@@ -241,30 +233,30 @@ TEST(PrefsStore, OurTableWithOthersOrANewerLayoutIsNeverSetAside) {
     store.SetInt("level", 1);
     EXPECT_EQ(store.GetInt("level"), 1);
   }
-  EXPECT_EQ(ReadFile(newer), bytes);
+  EXPECT_EQ(TestSupport::ReadFile(newer), bytes);
 }
 
 TEST(PrefsStore, EachSetAsideFileGetsItsOwnName) {
   const std::string path = TestSupport::ScratchDir("prefs-damaged-twice") + "/prefs.db";
-  WriteFile(path, std::string(5000, 'a'));
+  TestSupport::WriteFile(path, std::string(5000, 'a'));
   std::string first;
   {
     const PrefsStore store(path);
     first = store.SetAsidePath();
   }
-  WriteFile(path, std::string(5000, 'b'));
+  TestSupport::WriteFile(path, std::string(5000, 'b'));
   const PrefsStore store(path);
   const std::string second = store.SetAsidePath();
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(second.empty());
   EXPECT_NE(first, second);
-  EXPECT_EQ(ReadFile(first), std::string(5000, 'a'));
-  EXPECT_EQ(ReadFile(second), std::string(5000, 'b'));
+  EXPECT_EQ(TestSupport::ReadFile(first), std::string(5000, 'a'));
+  EXPECT_EQ(TestSupport::ReadFile(second), std::string(5000, 'b'));
 }
 
 TEST(PrefsStore, UnusablePlaceFallsBackToMemory) {
   const std::string dir = TestSupport::ScratchDir("prefs-no-place");
-  WriteFile(dir + "/file", "x");
+  TestSupport::WriteFile(dir + "/file", "x");
   const std::string path = dir + "/file/prefs.db";  // a folder that is a file: nothing can open
   const int errors = Engine::Log::ErrorCount();
   PrefsStore store(path);

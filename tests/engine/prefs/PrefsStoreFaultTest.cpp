@@ -16,17 +16,13 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "tests/support/FaultyVfs.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
 using Engine::PrefsStore;
 using TestSupport::FaultyVfs;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// Every file of `dir` with the size and hash of its bytes; a -shm index is listed by name only
 /// (readers mark their place in it, and SQLite rebuilds it from the log at will).
@@ -38,7 +34,7 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
       files[name] = "(index)";
       continue;
     }
-    const std::string bytes = ReadFile(entry.path());
+    const std::string bytes = TestSupport::ReadFile(entry.path());
     files[name] = fmt::format("{} bytes, hash {:x}", bytes.size(), std::hash<std::string>{}(bytes));
   }
   return files;

@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -35,11 +36,6 @@ class ConfigProbe : public Engine::Component {
 };
 
 class Idle : public Engine::Component {};
-
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 // The shape game code polls with. Capturing the handle by value in the co_await operand is the
 // case GCC 12 destroys twice, which a handle owning anything would not survive.
@@ -125,10 +121,10 @@ TEST(Resources, MissingAssetsReturnNullWithOneErrorNamingThePath) {
 TEST(Resources, TextIsReadFromTheContentFolderOnceAndKept) {
   TestSupport::HeadlessWorld w;
   const std::filesystem::path dir = TestSupport::ScratchDir("ResourcesText");
-  WriteFile(dir / "EnemyLevels" / "3.json", R"({"rows":[]})");
-  WriteFile(dir / "Notes.txt", "plain");
-  WriteFile(dir / "Both.json", "json");
-  WriteFile(dir / "Both.txt", "txt");
+  TestSupport::WriteFile(dir / "EnemyLevels" / "3.json", R"({"rows":[]})");
+  TestSupport::WriteFile(dir / "Notes.txt", "plain");
+  TestSupport::WriteFile(dir / "Both.json", "json");
+  TestSupport::WriteFile(dir / "Both.txt", "txt");
   std::filesystem::create_directories(dir / "Folder.json");
   Engine::ResourceRegistry registry(dir.string());
 
@@ -141,7 +137,7 @@ TEST(Resources, TextIsReadFromTheContentFolderOnceAndKept) {
   EXPECT_EQ(registry.LoadText("Both")->text, "json");
 
   // Read once: a later change on disk is not seen.
-  WriteFile(dir / "EnemyLevels" / "3.json", "changed");
+  TestSupport::WriteFile(dir / "EnemyLevels" / "3.json", "changed");
   EXPECT_EQ(registry.LoadText("EnemyLevels/3"), level);
   EXPECT_EQ(level->text, R"({"rows":[]})");
 
@@ -156,9 +152,9 @@ TEST(Resources, TextIsReadFromTheContentFolderOnceAndKept) {
 TEST(Resources, TextPathsMustStayInsideTheContentFolder) {
   TestSupport::HeadlessWorld w;
   const std::filesystem::path root = TestSupport::ScratchDir("ResourcesGuard");
-  WriteFile(root / "secret.json", "outside");
-  WriteFile(root / "assets" / "Docs" / "a.json", "inside");
-  WriteFile(root / "assets" / "x..y.json", "dots in a name");
+  TestSupport::WriteFile(root / "secret.json", "outside");
+  TestSupport::WriteFile(root / "assets" / "Docs" / "a.json", "inside");
+  TestSupport::WriteFile(root / "assets" / "x..y.json", "dots in a name");
   Engine::ResourceRegistry registry((root / "assets").string());
   const std::string absolute = (root / "secret").string();
 

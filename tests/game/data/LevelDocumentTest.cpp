@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/CONFIG.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 using DataCore::ConfigData;
@@ -18,15 +19,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Fixture(const std::string& name) {
-  return ReadFile(TestSupport::SourceDir() + "/tests/game/data/fixtures/" + name);
+  return TestSupport::ReadFile(TestSupport::SourceDir() + "/tests/game/data/fixtures/" + name);
 }
 
 // Fifty small sound records: a loose-bullet line, a sign-board line, a loose-bullet line.
@@ -331,7 +325,7 @@ TEST(LevelDocument, SmallFixtureListsEachFault) {
 }
 
 TEST(LevelDocument, ShippedDocumentIsSound) {
-  const Outcome o = Load(ReadFile(TestSupport::SourceDir() + "/assets/levels.json"));
+  const Outcome o = Load(TestSupport::ReadFile(TestSupport::SourceDir() + "/assets/levels.json"));
   ASSERT_TRUE(o.ok) << o.error;
   EXPECT_EQ(o.data.level.size(), 50u);
 }

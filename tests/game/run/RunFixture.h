@@ -16,7 +16,6 @@
 #include "game/run/GunsMoverController.h"
 #include "game/run/HandController.h"
 #include "game/run/MagazineController.h"
-#include "game/scene/GameSprites.h"
 #include "game/scene/RunScene.h"
 #include "game/scene/TrackScene.h"
 #include "game/sound/SoundLibrary.h"
@@ -25,6 +24,7 @@
 #include "game/track/ObjectPoolingController.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SceneKit.h"
 
 namespace RunTest {
 
@@ -65,23 +65,11 @@ class RunFixture {
  private:
   template <typename Choose>
   void Build(Choose choose) {
-    Engine::World& world = *w;
-    Engine::ResourceRegistry& registry = world.Resources();
-    std::string error;
-    const std::string assets = TestSupport::SourceDir() + "/assets";
-    GameSprites::Register(registry);
-    EXPECT_TRUE(GamePlay::TrackScene::RegisterTrackTemplates(registry, assets, error)) << error;
-    EXPECT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
-    CoreSound::SoundLibrary::RegisterSounds(registry);
-    CoreSound::SoundLibrary::BuildSoundManager(world);
-    choose(*DataCore::DataBaseManager::Instance());
-    ui = &world.CreateGameObject("UIManager").AddComponent<CoreUI::UIManager>();
-    track = GamePlay::TrackScene::BuildTrack(world);
-    RunSceneOptions options;
-    options.gunRowParent = track.gunRowAnchor;
-    options.gunRowPosition = glm::vec3(0.0f);
-    hand = &RunScene::BuildRun(world, options);
-    hand->map = *track.map;
+    const TestSupport::SceneKit kit = TestSupport::SceneKit::TrackAndRun(
+        *w, {}, [&choose](DataCore::DataBaseManager& data) { choose(data); });
+    ui = kit.ui;
+    track = kit.track;
+    hand = kit.hand;
     w.RunFrames(2);
   }
 };

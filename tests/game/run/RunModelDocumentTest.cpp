@@ -5,16 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Assets() {
   return TestSupport::SourceDir() + "/assets/";
@@ -24,11 +18,11 @@ TEST(RunModelDocument, ShippedModelsAreSoundAndEveryGunLooksItsOwn) {
   RunModelDocument::Guns guns;
   RunModelDocument::Magazines magazines;
   std::string error;
-  ASSERT_TRUE(
-      RunModelDocument::ParseGuns(Read(Assets() + "GunModels/models.json"), "g", guns, error))
+  ASSERT_TRUE(RunModelDocument::ParseGuns(TestSupport::ReadFile(Assets() + "GunModels/models.json"),
+                                          "g", guns, error))
       << error;
-  ASSERT_TRUE(RunModelDocument::ParseMagazines(Read(Assets() + "Magazines/models.json"), "m",
-                                               magazines, error))
+  ASSERT_TRUE(RunModelDocument::ParseMagazines(
+      TestSupport::ReadFile(Assets() + "Magazines/models.json"), "m", magazines, error))
       << error;
   // No two guns share the same parts and colours.
   for (std::size_t a = 0; a < guns.size(); ++a) {
@@ -45,7 +39,7 @@ TEST(RunModelDocument, ShippedModelsAreSoundAndEveryGunLooksItsOwn) {
 }
 
 TEST(RunModelDocument, FaultsNameTheFileTheRecordThePartAndTheField) {
-  std::string shipped = Read(Assets() + "GunModels/models.json");
+  std::string shipped = TestSupport::ReadFile(Assets() + "GunModels/models.json");
   struct Case {
     std::string from;
     std::string to;
@@ -77,7 +71,7 @@ TEST(RunModelDocument, FaultsNameTheFileTheRecordThePartAndTheField) {
   EXPECT_NE(error.find("g.json: line 1, column 2: "), std::string::npos) << error;
 
   RunModelDocument::Magazines magazines;
-  std::string mags = Read(Assets() + "Magazines/models.json");
+  std::string mags = TestSupport::ReadFile(Assets() + "Magazines/models.json");
   mags.replace(mags.find("\"columns\": 2"), 12, "\"columns\": 0");
   EXPECT_FALSE(RunModelDocument::ParseMagazines(mags, "m.json", magazines, error));
   EXPECT_NE(error.find("m.json: magazine 1/1: field bullets.columns: expected a whole number from "

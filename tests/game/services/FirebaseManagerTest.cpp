@@ -13,8 +13,8 @@
 #include "game/services/SDKManager.h"
 #include "sdk/AnalyticsRemoteConfig.h"
 #include "sdk/Settings.h"
-#include "tests/game/services/LogCapture.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST_F(FirebaseManagerTest, EventsQueuedBeforeReadyAreSentInOrderInTheFrameItBec
 }
 
 TEST_F(FirebaseManagerTest, RemoteValuesAreCopiedIntoThePreferencesWithNumbersTruncated) {
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   Make();
   ASSERT_TRUE(RunUntilCopied());
   EXPECT_EQ(Engine::Prefs::GetInt("rating_location", 99), 2);  // 2.9
@@ -125,7 +125,7 @@ TEST_F(FirebaseManagerTest, RemoteValuesAreCopiedIntoThePreferencesWithNumbersTr
 // the copy that logs it.
 TEST_F(FirebaseManagerTest, RemoteTextsCannotForgeALogLine) {
   WriteRemote(R"({"rating_location": 2, "greeting": "hi\n[00:00:00.000] [error] forged"})");
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   Make();
   ASSERT_TRUE(RunUntilCopied());
   EXPECT_EQ(Engine::Prefs::GetString("greeting"), "hi\n[00:00:00.000] [error] forged");
@@ -133,11 +133,11 @@ TEST_F(FirebaseManagerTest, RemoteTextsCannotForgeALogLine) {
                       "hi\\n[00:00:00.000] [error] forged, type String"),
             1);
   EXPECT_EQ(log.CountContaining("forged"), 1);
-  for (const ServicesTest::LogCapture::Line& line : log.Lines())
+  for (const TestSupport::LogCapture::Line& line : log.Lines())
     EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
 }
 
-TEST(FirebaseManagerNumbers, NumberToIntTruncatesTowardsZeroAndStaysInRange) {
+TEST(FirebaseManager, NumberToIntTruncatesTowardsZeroAndStaysInRange) {
   const struct {
     double in;
     int out;
@@ -149,7 +149,7 @@ TEST(FirebaseManagerNumbers, NumberToIntTruncatesTowardsZeroAndStaysInRange) {
 
 // Without a connection both fetches fail, and the copy stores the service's in-code defaults.
 TEST_F(FirebaseManagerTest, FreshInstallOfflineStoresTheInCodeDefaults) {
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   Sdk::Settings::Current().ApplyOffline();
   Make();
   ASSERT_TRUE(RunUntilCopied());
@@ -158,7 +158,7 @@ TEST_F(FirebaseManagerTest, FreshInstallOfflineStoresTheInCodeDefaults) {
   EXPECT_EQ(log.Count("Fetch failed for unknown reason"), 1);
 }
 
-TEST(FirebaseManagerFetch, OutcomesAreLoggedAndTheCopyFollowsAnyway) {
+TEST(FirebaseManager, OutcomesAreLoggedAndTheCopyFollowsAnyway) {
   const struct {
     Sdk::FetchBehaviour fetch;
     const char* line;
@@ -166,7 +166,7 @@ TEST(FirebaseManagerFetch, OutcomesAreLoggedAndTheCopyFollowsAnyway) {
                {Sdk::FetchBehaviour::Pending, "Latest Fetch call still pending."}};
   for (const auto& c : cases) {
     TestSupport::HeadlessWorld world;
-    ServicesTest::LogCapture log;
+    TestSupport::LogCapture log;
     Sdk::Settings::Current().analytics.readySeconds = 0.1;
     Sdk::Settings::Current().analytics.fetch = c.fetch;
     QuorvaneSDK::QV_RemoteConfig::RegisterDefault(world->Resources());
@@ -178,7 +178,7 @@ TEST(FirebaseManagerFetch, OutcomesAreLoggedAndTheCopyFollowsAnyway) {
 }
 
 TEST_F(FirebaseManagerTest, UnavailableServiceWarnsAndKeepsEventsQueued) {
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   Sdk::Settings::Current().analytics.dependencyCheck = Sdk::DependencyCheck::Fails;
   FirebaseManager& firebase = Make();
   bool attached = false;
@@ -190,7 +190,7 @@ TEST_F(FirebaseManagerTest, UnavailableServiceWarnsAndKeepsEventsQueued) {
   EXPECT_TRUE(EventNames().empty());
   EXPECT_EQ(firebase._listTempEventFirebase, std::vector<std::string>{"start_level_001"});
   EXPECT_FALSE(Engine::Prefs::HasKey("rating_location"));
-  const ServicesTest::LogCapture::Line* warning =
+  const TestSupport::LogCapture::Line* warning =
       log.Find("====> Quorvane SDK: Could not resolve all analytics dependencies");
   ASSERT_TRUE(warning);
   EXPECT_EQ(warning->level, spdlog::level::warn);
@@ -206,9 +206,9 @@ TEST_F(FirebaseManagerTest, ReadyRunsTheAttachedActionsOnce) {
   EXPECT_EQ(calls, 11);
 }
 
-TEST(FirebaseManagerAsset, MissingAssetWarnsAndTheCopyDoesNothing) {
+TEST(FirebaseManager, MissingAssetWarnsAndTheCopyDoesNothing) {
   TestSupport::HeadlessWorld world;  // no asset registered
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   Sdk::Settings::Current().analytics.readySeconds = 0.1;
   world->CreateGameObject("FirebaseManager").AddComponent<FirebaseManager>();
   ASSERT_TRUE(

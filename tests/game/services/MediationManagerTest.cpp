@@ -15,8 +15,8 @@
 #include "sdk/AnalyticsRemoteConfig.h"
 #include "sdk/Attribution.h"
 #include "sdk/Settings.h"
-#include "tests/game/services/LogCapture.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ struct AdScene {
 };
 
 TEST(MediationManager, StartsTheSdkAQuarterSecondAfterStartUp) {
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   AdScene scene;
   scene.w.RunFor(0.2);
   EXPECT_EQ(scene.Sdk().InitCalls(), 0);
@@ -174,7 +174,7 @@ TEST(MediationManager, TwoRequestsInARowOnlyTheSecondIsAnswered) {
 }
 
 TEST(MediationManager, NoVideoAnswersFalseAtOnceAndShowsTheNotice) {
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   AdScene scene(RewardedBehaviour::None);
   ASSERT_TRUE(scene.RunUntilInitialised());
   scene.w.RunFor(1.0);

@@ -9,8 +9,8 @@
 #include "engine/resources/Resources.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/QV_Utils.h"
-#include "tests/game/services/LogCapture.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ TEST_F(QV_DataTest, KeyMissingFromTheAssetWarnsAndReadsAsNothing) {
   EXPECT_EQ(Engine::Log::WarningCount() - warnings, 3);
 }
 
-TEST(QV_DataNoAsset, EveryReadWarnsAndReturnsNothing) {
+TEST(QV_Data, EveryReadWarnsAndReturnsNothing) {
   TestSupport::HeadlessWorld w;
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   EXPECT_EQ(QV_Data::GetIntData("rating_location"), 0);
   EXPECT_FALSE(QV_Data::GetBoolData("rating_popup"));
   EXPECT_EQ(QV_Data::GetStringData("rating_popup"), std::nullopt);
@@ -104,7 +104,7 @@ TEST(QV_Utils, Conversions) {
 }
 
 TEST(QV_Utils, LogPrefixesAndPicksTheLevel) {
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   QV_Utils::Log("w", QuorvaneSDK::LogType::Warning);
   QV_Utils::Log("i", QuorvaneSDK::LogType::Info);
   QV_Utils::Log("e", QuorvaneSDK::LogType::Error);

@@ -9,8 +9,8 @@
 #include "game/services/MediationManager.h"
 #include "sdk/AdMediation.h"
 #include "sdk/Settings.h"
-#include "tests/game/services/LogCapture.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(RewardedVideoScreenTest, AtTheEndTheRewardIsShownAndTheBarIsFull) {
 }
 
 TEST_F(RewardedVideoScreenTest, TappingTheVideoIsAClickOnTheAd) {
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   front->ShowRewarded([](bool) {});
   w.RunFrames(3);
   const std::vector<Engine::UiDrawItem> items = Drawn();

@@ -11,8 +11,8 @@
 #include "sdk/Attribution.h"
 #include "sdk/GameAnalytics.h"
 #include "sdk/Settings.h"
-#include "tests/game/services/LogCapture.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST(SDKManager, LevelEventsFollowTheirRanges) {
 
 TEST(SDKManager, AttributionEventsGoOutAtOnceWithNoValues) {
   TestSupport::HeadlessWorld w;
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   SDKManager::PushAFEvent("af_rewarded_ad_eligible");
   const auto& records = Sdk::Attribution::Get().Events().Records();
   ASSERT_EQ(records.size(), 1u);
@@ -102,7 +102,7 @@ TEST(SDKManager, AttributionEventsGoOutAtOnceWithNoValues) {
 }
 
 TEST(SDKManager, StartsGameAnalyticsAndAdRevenueAndSetsTheHost) {
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   EventScene scene;
   EXPECT_EQ(Sdk::Attribution::Get().Host(), Sdk::Settings::Current().attribution.hostName);
   EXPECT_EQ(Sdk::GameAnalytics::Get().InitCalls(), 0);
@@ -119,7 +119,7 @@ TEST(SDKManager, StartsGameAnalyticsAndAdRevenueAndSetsTheHost) {
 
 TEST(SDKManager, LogAFAdRevenueSendsOneRecord) {
   TestSupport::HeadlessWorld w;
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   auto& sdk = w->CreateGameObject("SDKManager").AddComponent<SDKManager>();
   sdk.LogAFAdRevenue("net", Sdk::MediationNetwork::AdMediation, 0.25, "USD", {{"ad_unit", "7"}});
   const auto& records = Sdk::Attribution::Get().AdRevenue().Records();

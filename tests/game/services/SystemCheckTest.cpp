@@ -8,8 +8,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Overlay.h"
 #include "game/ui/UIManager.h"
-#include "tests/game/services/LogCapture.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST(SystemCheck, FrameRateReadoutIsMeasuredAndDrawnTopRight) {
 
 TEST(SystemCheck, PlatformQueryAndWifiSettings) {
   CheckScene scene;
-  ServicesTest::LogCapture log;
+  TestSupport::LogCapture log;
   EXPECT_FALSE(scene.check->IsMobileDevice());
   scene.w->GetPlatform().SetRuntimePlatform(Engine::RuntimePlatform::Android);
   EXPECT_TRUE(scene.check->IsMobileDevice());

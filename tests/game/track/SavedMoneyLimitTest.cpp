@@ -22,7 +22,7 @@ constexpr Case CASES[] = {
     {-50, 30, -20},
 };
 
-TEST(SavedMoneyLimit, BrokenBlockPaysUpToTheIntLimit) {
+TEST(BlockModel, BrokenBlockPaysUpToTheIntLimit) {
   for (const Case c : CASES) {
     TrackFixture f;
     auto& block =
@@ -38,7 +38,7 @@ TEST(SavedMoneyLimit, BrokenBlockPaysUpToTheIntLimit) {
   }
 }
 
-TEST(SavedMoneyLimit, CollectedEnemyDropPaysUpToTheIntLimit) {
+TEST(EnemyController, CollectedEnemyDropPaysUpToTheIntLimit) {
   constexpr glm::vec3 AT{0.0f, 0.0f, -20.0f};
   for (const Case c : CASES) {
     TrackFixture f;

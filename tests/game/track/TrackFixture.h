@@ -20,7 +20,6 @@
 #include "game/run/CamFollow.h"
 #include "game/run/FlyingBullet.h"
 #include "game/run/HandController.h"
-#include "game/scene/GameSprites.h"
 #include "game/scene/RunScene.h"
 #include "game/scene/TrackScene.h"
 #include "game/sound/SoundLibrary.h"
@@ -29,6 +28,7 @@
 #include "game/track/ObjectPoolingController.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SceneKit.h"
 
 namespace TrackTest {
 
@@ -44,23 +44,12 @@ class TrackFixture {
 
   /// The track of the content folder `assets` (the built-in one when empty).
   explicit TrackFixture(std::string assets = {}) {
+    const TestSupport::SceneKit kit = TestSupport::SceneKit::TrackAndRun(*w, std::move(assets));
+    ui = kit.ui;
+    sound = kit.sound;
+    track = kit.track;
+    hand = kit.hand;
     Engine::World& world = *w;
-    Engine::ResourceRegistry& registry = world.Resources();
-    std::string error;
-    if (assets.empty()) assets = TestSupport::SourceDir() + "/assets";
-    // The board icons and other pictures, as every program registers them.
-    GameSprites::Register(registry);
-    EXPECT_TRUE(GamePlay::TrackScene::RegisterTrackTemplates(registry, assets, error)) << error;
-    EXPECT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
-    CoreSound::SoundLibrary::RegisterSounds(registry);
-    sound = &CoreSound::SoundLibrary::BuildSoundManager(world);
-    ui = &world.CreateGameObject("UIManager").AddComponent<CoreUI::UIManager>();
-    track = GamePlay::TrackScene::BuildTrack(world);
-    RunSceneOptions options;
-    options.gunRowParent = track.gunRowAnchor;
-    options.gunRowPosition = glm::vec3(0.0f);
-    hand = &RunScene::BuildRun(world, options);
-    hand->map = *track.map;
     // Vibration is observable on a phone with the setting on.
     world.GetPlatform().SetRuntimePlatform(Engine::RuntimePlatform::Android);
     world.GetPlatform().vibrationRecord = &vibrations;

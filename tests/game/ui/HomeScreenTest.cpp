@@ -6,7 +6,7 @@
 #include "game/ui/MoneyUIController.h"
 #include "sdk/AdMediation.h"
 #include "sdk/AnalyticsRemoteConfig.h"
-#include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 

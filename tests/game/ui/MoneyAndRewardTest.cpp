@@ -14,7 +14,7 @@
 #include "game/ui/RewardEffectItem.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/WinScreen.h"
-#include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/ui/RateView.h"
 #include "game/ui/SettingsPopupController.h"
 #include "game/ui/SwitchUIButtonController.h"
-#include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 

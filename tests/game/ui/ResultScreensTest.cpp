@@ -7,7 +7,7 @@
 #include "game/ui/MultiScoreWheel.h"
 #include "game/ui/WinScreen.h"
 #include "sdk/AnalyticsRemoteConfig.h"
-#include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "game/ui/HomeScreen.h"
 #include "game/ui/WinScreen.h"
-#include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ CoreUI::WinScreen& OpenWin(Screens& s) {
   return *s.ui->winScr.Get();
 }
 
-TEST(SavedMoneyLimit, WinBonusHoldsAtTheIntLimit) {
+TEST(WinScreen, WinBonusHoldsAtTheIntLimit) {
   struct Case {
     int saved;
     int multiplier;
@@ -35,14 +35,14 @@ TEST(SavedMoneyLimit, WinBonusHoldsAtTheIntLimit) {
   }
 }
 
-TEST(SavedMoneyLimit, WinAtTheLastLevelNumberKeepsIt) {
+TEST(WinScreen, WinAtTheLastLevelNumberKeepsIt) {
   Screens s;
   s.db->SetCurrentLevel(INT_MAX);
   OpenWin(s);
   EXPECT_EQ(s.db->GetCurrentLevel(), INT_MAX);
 }
 
-TEST(SavedMoneyLimit, ReloadPriceStopsDoublingAtTheIntLimit) {
+TEST(HomeScreen, ReloadPriceStopsDoublingAtTheIntLimit) {
   Screens s;
   s.db->SetMoney(INT_MAX);
   s.Ready();
@@ -57,7 +57,7 @@ TEST(SavedMoneyLimit, ReloadPriceStopsDoublingAtTheIntLimit) {
   EXPECT_EQ(s.db->GetMoney(), left);
 }
 
-TEST(SavedMoneyLimit, NegativeSavedMoneyBuysNoReload) {
+TEST(HomeScreen, NegativeSavedMoneyBuysNoReload) {
   Screens s;
   s.db->SetMoney(INT_MIN);
   s.Ready();

@@ -10,7 +10,7 @@
 #include "game/ui/RateView.h"
 #include "game/ui/SettingsPopupController.h"
 #include "game/ui/WinScreen.h"
-#include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ TEST(AddressablesManager, ReleaseBeforeTheLoadCompletesCancelsIt) {
   EXPECT_EQ(s.w->Find("LoseScreen"), nullptr);
 }
 
-TEST(UIManager, NoVideoNoticeRestartsItsSecond) {
+TEST(UIManager, NoVideoNoticeRestartsItsSecondOnTheBuiltScreen) {
   Screens s;
   s.Ready();
   Engine::GameObject* notice = s.ui->noadsGO.Get();

@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/GunUIItem.h"
 #include "game/ui/RewardEffectController.h"
-#include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "game/ui/UnlockScreen.h"
 #include "sdk/Settings.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SceneKit.h"
 
 namespace {
 
@@ -48,16 +49,8 @@ struct ShopScene {
   explicit ShopScene(glm::vec2 screen = {1080.0f, 1920.0f}, bool withVideos = false) {
     w->Input().SetScreenSize(screen);
     Engine::ResourceRegistry& registry = w->Resources();
-    for (const char* prefix : {"GunIcons/", "GunShadows/", "UnlockGunIcons/"}) {
-      registry.RegisterSpriteFactory(prefix, [](std::string_view path) {
-        auto sprite = std::make_shared<Engine::Sprite>();
-        sprite->path = std::string(path);
-        sprite->width = 4;
-        sprite->height = 2;
-        sprite->pixels.assign(4 * 2 * 4, 255);
-        return std::shared_ptr<const Engine::Sprite>(std::move(sprite));
-      });
-    }
+    TestSupport::RegisterFakeSprites(registry, {"GunIcons/", "GunShadows/", "UnlockGunIcons/"}, 4,
+                                     2);
     CoreUI::RegisterShopTemplates(registry);
 
     auto& canvas = w->CreateGameObjectWith<Engine::RectTransform>("Canvas");

@@ -28,6 +28,7 @@
 #include "sdk/AdMediation.h"
 #include "sdk/Settings.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SceneKit.h"
 
 namespace {
 
@@ -39,16 +40,8 @@ using DataCore::DataBaseManager;
 struct UnlockScene {
   UnlockScene() {
     Engine::ResourceRegistry& registry = w->Resources();
-    for (const char* prefix : {"GunIcons/", "GunShadows/", "UnlockGunIcons/"}) {
-      registry.RegisterSpriteFactory(prefix, [](std::string_view path) {
-        auto sprite = std::make_shared<Engine::Sprite>();
-        sprite->path = std::string(path);
-        sprite->width = 4;
-        sprite->height = 2;
-        sprite->pixels.assign(4 * 2 * 4, 255);
-        return std::shared_ptr<const Engine::Sprite>(std::move(sprite));
-      });
-    }
+    TestSupport::RegisterFakeSprites(registry, {"GunIcons/", "GunShadows/", "UnlockGunIcons/"}, 4,
+                                     2);
     CoreUI::RegisterShopTemplates(registry);
     auto& canvas = w->CreateGameObjectWith<Engine::RectTransform>("Canvas");
     canvas.GetGameObject().AddComponent<Engine::Canvas>();

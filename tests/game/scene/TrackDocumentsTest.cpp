@@ -144,4 +144,18 @@ TEST(TrackDocuments, RegisteringNamesABadEnemyLevelOrFileName) {
   EXPECT_TRUE(registry.HasTemplate("EnemyLevels/3"));
 }
 
+// Whole numbers too large for 64 signed bits once wrapped into small negative ones and passed
+// the range checks.
+TEST(TrackDocuments, HugeWholeNumbersAreRefusedNotWrapped) {
+  GamePlay::EnemyLevelDocument level;
+  std::string error;
+  EXPECT_FALSE(GamePlay::TrackDocuments::ParseEnemyLevel(
+      "EnemyLevels/1.json",
+      R"({"rows": [{"kind": "board", "type": "Damage", "value": 18446744073709551615}]})", level,
+      error));
+  EXPECT_NE(error.find("row 0: field value: expected a whole number from -900 to 900"),
+            std::string::npos)
+      << error;
+}
+
 }  // namespace

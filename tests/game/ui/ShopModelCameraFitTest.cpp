@@ -26,6 +26,7 @@
 #include "game/ui/ShopScreen.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SceneKit.h"
 
 namespace {
 
@@ -82,23 +83,15 @@ Engine::RectTransform& RectAt(Engine::Transform& root,
 
 }  // namespace
 
-TEST(ShopPreviewFit, TurningGunStaysOnItsStageAndClearOfTheIconSquares) {
+TEST(ShopModelCamera, TurningGunStaysOnItsStageAndClearOfTheIconSquares) {
   for (const glm::vec2 screen : {glm::vec2{1536.0f, 2048.0f}, glm::vec2{1080.0f, 1920.0f},
                                  glm::vec2{1080.0f, 2340.0f}, glm::vec2{720.0f, 1560.0f}}) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
     TestSupport::HeadlessWorld w;
     w->Input().SetScreenSize(screen);
     Engine::ResourceRegistry& registry = w->Resources();
-    for (const char* prefix : {"UI/", "GunIcons/", "GunShadows/", "UnlockGunIcons/"}) {
-      registry.RegisterSpriteFactory(prefix, [](std::string_view path) {
-        auto sprite = std::make_shared<Engine::Sprite>();
-        sprite->path = std::string(path);
-        sprite->width = 2;
-        sprite->height = 2;
-        sprite->pixels.assign(2 * 2 * 4, 255);
-        return std::shared_ptr<const Engine::Sprite>(std::move(sprite));
-      });
-    }
+    TestSupport::RegisterFakeSprites(registry,
+                                     {"UI/", "GunIcons/", "GunShadows/", "UnlockGunIcons/"}, 2, 2);
     std::string error;
     ASSERT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
     CoreUI::RegisterScreenTemplates(registry);

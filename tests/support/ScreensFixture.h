@@ -29,6 +29,7 @@
 #include "game/ui/UnlockScreen.h"
 #include "game/ui/WinScreen.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SceneKit.h"
 
 namespace ScreensTest {
 
@@ -41,13 +42,9 @@ struct Screens {
     w->Input().SetScreenSize(screen);
     w->GetPlatform().ForceReachability(true);
     if (!firstLaunch) w->Prefs().SetInt("FIRST_OPEN_APP_TALVRIX", 1);
-    CoreUI::RegisterScreenTemplates(w->Resources());
-    CoreUI::RegisterShopTemplates(w->Resources());
-    QuorvaneSDK::QV_RemoteConfig::RegisterDefault(w->Resources());
-    CoreSound::SoundLibrary::RegisterSounds(w->Resources());
-    sound = &CoreSound::SoundLibrary::BuildSoundManager(*w);
-    sound->record = &sounds;
-    ui = &CoreUI::BuildUi(*w);
+    const TestSupport::SceneKit kit = TestSupport::SceneKit::Screens(*w, &sounds);
+    sound = kit.sound;
+    ui = kit.ui;
     hand = &w->CreateGameObject("Hand").AddComponent<HandController>();
     if (withVideos) w->CreateGameObject("Mediation").AddComponent<QuorvaneSDK::MediationManager>();
     db = DataCore::DataBaseManager::Instance();

@@ -13,7 +13,7 @@ using TrackTest::TrackFixture;
 
 // Loose bullets from the groups reach the magazines level after level; the single-bullet pool
 // takes them in up to its limit and lets the rest go, so a long session does not pile them up.
-TEST(SingleBulletPool, StaysBoundedWhileLooseBulletsKeepArriving) {
+TEST(ObjectPoolingController, StaysBoundedWhileLooseBulletsKeepArriving) {
   TrackFixture f;
   ObjectPoolingController& pools = f.Pools();
   Engine::Transform& magazine = f.hand->GetCurrentMagazine()->GetTransform();

@@ -97,7 +97,7 @@ bool Crosses(glm::vec3 from, glm::vec3 to, const Extent& box) {
 
 }  // namespace
 
-TEST(GunRowInView, LoadedGunsAreReadableAndClearOfTheSandbag) {
+TEST(GunsMoverController, LoadedGunsAreReadableAndClearOfTheSandbag) {
   RunFixture f;
   HandController& h = f.Hand();
   f.Collect(72);

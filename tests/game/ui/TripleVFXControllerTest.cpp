@@ -1,11 +1,11 @@
-// The effect players the track plays (hits, breaking blocks, deaths, money).
+// The three-system effect player the track plays (hits, breaking blocks, deaths, money).
+
+#include "game/ui/TripleVFXController.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/ui/QuadrupleVFXController.h"
-#include "game/ui/TripleVFXController.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -14,8 +14,7 @@ template <typename Player>
 Player& MakePlayer(Engine::World& world, int systems) {
   Engine::GameObject& go = world.CreateGameObject("Effect");
   auto& player = go.AddComponent<Player>();
-  Engine::Ref<Engine::ParticleSystem>* fields[4] = {&player.ps1, &player.ps2, &player.ps3, nullptr};
-  if constexpr (std::is_same_v<Player, CoreUI::QuadrupleVFXController>) fields[3] = &player.ps4;
+  Engine::Ref<Engine::ParticleSystem>* fields[3] = {&player.ps1, &player.ps2, &player.ps3};
   for (int i = 0; i < systems; ++i) {
     Engine::GameObject& child = world.CreateGameObject("System", &go.GetTransform());
     *fields[i] = child.AddComponent<Engine::ParticleSystem>();
@@ -45,17 +44,6 @@ TEST(TripleVFXController, PlayRestartsAllThreeWhereTheyStand) {
   vfx.Stop();
   EXPECT_FALSE(vfx.ps1->IsPlaying());
   EXPECT_FALSE(vfx.GetGameObject().ActiveSelf());
-}
-
-TEST(QuadrupleVFXController, PlayUnderAParentTakesScaleOne) {
-  TestSupport::HeadlessWorld w;
-  auto& vfx = MakePlayer<CoreUI::QuadrupleVFXController>(*w, 4);
-  Engine::GameObject& parent = w->CreateGameObject("Parent");
-  vfx.GetTransform().SetLocalScale(glm::vec3(3.0f));
-  vfx.Play(&parent.GetTransform());
-  EXPECT_EQ(vfx.GetTransform().Parent(), &parent.GetTransform());
-  EXPECT_EQ(vfx.GetTransform().LocalScale(), glm::vec3(1.0f));
-  EXPECT_TRUE(vfx.ps4->IsPlaying());
 }
 
 }  // namespace

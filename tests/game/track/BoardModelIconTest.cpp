@@ -9,7 +9,7 @@ namespace {
 using GamePlay::BoardModel;
 using GamePlay::BoardType;
 
-TEST(BoardIcon, TheBoardDrawsTheCataloguesIconOfItsType) {
+TEST(BoardModel, TheBoardDrawsTheCataloguesIconOfItsType) {
   TrackTest::TrackFixture f;
   for (const auto& [type, path] : {std::pair{BoardType::Damage, "BoardIcon/Damage"},
                                    std::pair{BoardType::FireRate, "BoardIcon/FireRate"}}) {

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "tests/game/ui/ScreensFixture.h"
+#include "tests/support/ScreensFixture.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ float TextWidth(const std::string& text, float fontPixels) {
 
 constexpr glm::vec2 PHONES[] = {{1080.0f, 1920.0f}, {1080.0f, 2340.0f}};
 
-TEST(ScreenLook, HomeLevelCaptionHasItsOwnBacking) {
+TEST(ScreenTemplates, HomeLevelCaptionHasItsOwnBacking) {
   Screens s;
   s.Ready();
   Engine::UiDrawList::Build(s.drawn);
@@ -72,7 +72,7 @@ TEST(ScreenLook, HomeLevelCaptionHasItsOwnBacking) {
   EXPECT_TRUE(backed);
 }
 
-TEST(ScreenLook, NoVideoNoticeKeepsClearOfTheButtonsItAnswers) {
+TEST(ScreenTemplates, NoVideoNoticeKeepsClearOfTheButtonsItAnswers) {
   for (const glm::vec2 phone : PHONES) {
     Screens s(false, phone);
     s.db->SetRateViewStatus(1);
@@ -91,7 +91,7 @@ TEST(ScreenLook, NoVideoNoticeKeepsClearOfTheButtonsItAnswers) {
   }
 }
 
-TEST(ScreenLook, SettingsCaptionsEndBeforeTheirSwitches) {
+TEST(ScreenTemplates, SettingsCaptionsEndBeforeTheirSwitches) {
   Screens s;
   s.Ready();
   s.ui->SpawnSettingPopup();
@@ -107,7 +107,7 @@ TEST(ScreenLook, SettingsCaptionsEndBeforeTheirSwitches) {
   }
 }
 
-TEST(ScreenLook, LoadingWordSitsOnTheMiddleOfTheScreen) {
+TEST(ScreenTemplates, LoadingWordSitsOnTheMiddleOfTheScreen) {
   Screens s;
   s.w.RunFrames(1);
   const auto* label = s.w->Find("LoadingScreen/Label")->GetComponent<Engine::Text>();
@@ -119,7 +119,7 @@ TEST(ScreenLook, LoadingWordSitsOnTheMiddleOfTheScreen) {
   EXPECT_LE(box.min.x + TextWidth("Loading...", label->FontSize()), box.max.x);
 }
 
-TEST(ScreenLook, RatingPanelEndsCloseUnderItsStars) {
+TEST(ScreenTemplates, RatingPanelEndsCloseUnderItsStars) {
   Screens s;
   s.Ready();
   s.ui->SpawnRateView();
@@ -130,7 +130,7 @@ TEST(ScreenLook, RatingPanelEndsCloseUnderItsStars) {
   EXPECT_LT(stars.min.y - panel.min.y, 110.0f);
 }
 
-TEST(ScreenLook, ClaimButtonsTurnGreyOnceClaimed) {
+TEST(ScreenTemplates, ClaimButtonsTurnGreyOnceClaimed) {
   Screens s;
   s.db->SetRateViewStatus(1);
   s.Ready();

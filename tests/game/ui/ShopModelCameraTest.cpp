@@ -26,6 +26,7 @@
 #include "game/ui/ShopScreen.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/SceneKit.h"
 
 namespace {
 
@@ -35,16 +36,8 @@ struct PreviewScene {
     w->Input().SetScreenSize(screen);
     Engine::ResourceRegistry& registry = w->Resources();
     // Plain stand-ins for the pictures: the preview does not look at them.
-    for (const char* prefix : {"UI/", "GunIcons/", "GunShadows/", "UnlockGunIcons/"}) {
-      registry.RegisterSpriteFactory(prefix, [](std::string_view path) {
-        auto sprite = std::make_shared<Engine::Sprite>();
-        sprite->path = std::string(path);
-        sprite->width = 2;
-        sprite->height = 2;
-        sprite->pixels.assign(2 * 2 * 4, 255);
-        return std::shared_ptr<const Engine::Sprite>(std::move(sprite));
-      });
-    }
+    TestSupport::RegisterFakeSprites(registry,
+                                     {"UI/", "GunIcons/", "GunShadows/", "UnlockGunIcons/"}, 2, 2);
     std::string error;
     EXPECT_TRUE(RunScene::RegisterRunTemplates(registry, error)) << error;
     CoreUI::RegisterScreenTemplates(registry);
@@ -116,7 +109,7 @@ void ExpectModelInView(const Engine::Camera& camera, Engine::GameObject& model, 
 
 }  // namespace
 
-TEST(ShopPreview, MainCameraLeavesThePreviewLayerOut) {
+TEST(ShopModelCamera, MainCameraLeavesThePreviewLayerOut) {
   PreviewScene scene({1080.0f, 1920.0f});
   const std::uint32_t layerBit =
       Engine::LayerMask::GetMask({CoreUI::AddressablesManager::SHOP_MODEL_LAYER});
@@ -132,7 +125,7 @@ TEST(ShopPreview, MainCameraLeavesThePreviewLayerOut) {
   EXPECT_FALSE(scene.PreviewDrawn());
 }
 
-TEST(ShopPreview, CameraDrawsTheLayerIntoThePreviewAreaWhileTheShopShows) {
+TEST(ShopModelCamera, CameraDrawsTheLayerIntoThePreviewAreaWhileTheShopShows) {
   for (const glm::vec2 screen :
        {glm::vec2{1080.0f, 1920.0f}, glm::vec2{1536.0f, 2048.0f}, glm::vec2{720.0f, 1560.0f}}) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
@@ -167,7 +160,7 @@ TEST(ShopPreview, CameraDrawsTheLayerIntoThePreviewAreaWhileTheShopShows) {
   }
 }
 
-TEST(ShopPreview, CameraFollowsThePreviewAndOutlivesIt) {
+TEST(ShopModelCamera, CameraFollowsThePreviewAndOutlivesIt) {
   PreviewScene scene({1080.0f, 1920.0f});
   CoreUI::ShopScreen& shop = scene.OpenShop(1);
   ASSERT_TRUE(scene.PreviewDrawn());

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "tests/support/LogCapture.h"
-
-namespace ServicesTest {
-
-using TestSupport::LogCapture;
-
-}  // namespace ServicesTest
