@@ -10,7 +10,7 @@ packages=(
 if [ "${1:-}" = "--ci" ]; then
   # clang-14 and its runtime (libFuzzer and the sanitizers) build the document fuzzers.
   # desktop-file-utils checks the packaged .desktop file.
-  packages+=(clang-format xvfb xauth mesa-utils libgl1-mesa-dri python3 clang-14 libclang-rt-14-dev
+  packages+=(clang-format clang-tidy-14 xvfb xauth mesa-utils libgl1-mesa-dri python3 clang-14 libclang-rt-14-dev
     desktop-file-utils)
 fi
 missing=()

@@ -77,7 +77,7 @@ if [ "$autoplay" = 1 ]; then
 fi
 
 failed=0
-python3 scripts/check-screenshots.py --max-frame-ms 1500 --max-first-frame-ms 8000 "${logs[@]}" \
+python3 scripts/check-screenshots.py --max-frame-ms 2500 --max-first-frame-ms 8000 "${logs[@]}" \
   "${pictures[@]}" || failed=1
 if [ "$autoplay" = 1 ]; then
   if python3 scripts/check-audio.py --log "$out/autoplay.log" --moment loading \

@@ -87,6 +87,8 @@ class World {
   ///  12. render (a window only), then OnGUI;
   ///  13. routines waiting for the end of the frame resume;
   ///  14. objects and components destroyed this frame are freed.
+  ///  15. preferences: writes held back by a lock or a full disk are retried (a few times a
+  ///      second at most; nothing to do while the store saves normally).
   /// Steps 6 and 7 are named places so that their order does not depend on when their owners
   /// were created.
   void Step();
