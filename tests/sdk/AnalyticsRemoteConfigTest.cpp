@@ -12,7 +12,7 @@
 #include "sdk/Settings.h"
 #include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 namespace {
 

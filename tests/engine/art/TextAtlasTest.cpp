@@ -7,7 +7,7 @@
 #include <glm/common.hpp>
 
 #include "tests/support/HeadlessWorld.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 namespace {
 

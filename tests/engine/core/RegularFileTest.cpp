@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/HeadlessWorld.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "tests/support/HeadlessWorld.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 using Engine::JsonDocument;
 
