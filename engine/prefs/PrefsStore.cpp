@@ -389,9 +389,11 @@ std::optional<PrefsStore::Failure> PrefsStore::Open(const std::string& path, Ope
   // damaged database is set aside exactly as it was found. Read-only connections never do.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  // A file that is not a database answers SQLITE_NOTADB on its first read, here.
+  // A file that is not a database answers SQLITE_NOTADB on its first read, here. The full check,
+  // not the quick one: only it finds rows out of key order, where a value written would not read
+  // back. A save is a few pages, so it costs well under a millisecond.
   sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+  rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
   if (rc != SQLITE_OK) return failed();
   rc = sqlite3_step(check);
   std::string verdict = rc == SQLITE_ROW ? ColumnText(check, 0) : std::string();

@@ -146,6 +146,17 @@ TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
   for (int i = 0; i < 500; ++i)
     garbage += "this is no database\n";
 
+  // Our table with its rows out of key order: every page reads, yet a lookup misses a key that
+  // is there, so a value written would not read back.
+  std::string unordered = DatabaseBytes(
+      dir,
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, "
+      "fval, sval TEXT) WITHOUT ROWID; INSERT INTO prefs VALUES('aaa_level', 0, 4, NULL, NULL), "
+      "('bbb_money', 0, 1753, NULL, NULL)");
+  const std::size_t first = unordered.find("aaa_level");
+  ASSERT_NE(first, std::string::npos);
+  unordered.replace(first, 3, "ccc");
+
   struct Case {
     const char* name;
     std::string bytes;
@@ -160,6 +171,7 @@ TEST(PrefsStore, DamagedDatabaseIsSetAsideAndAFreshOneStarted) {
       {"foreign-prefs-table",
        DatabaseBytes(dir, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2)"), false},
       {"prefs-is-a-view", DatabaseBytes(dir, "CREATE VIEW prefs AS SELECT 1 AS key"), false},
+      {"keys-out-of-order", unordered, false},
       {"another-program",
        DatabaseBytes(dir,
                      "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT); "
