@@ -278,6 +278,8 @@ void Autopilot::Steering::BeforeFrame(const HandController& hand,
   const bool reloaded = map.reloadSignCol && !map.reloadSignCol->IsEnabled();
   if (reloaded) {
     holdX_ = dodgeBoards_ ? ShootingTarget(hand, map, body.x) : 0.0f;
+  } else if (policy_ == Policy::Naive) {
+    holdX_ = 0.0f;
   } else if (body.z > holdUntilZ_) {
     float lineZ = std::numeric_limits<float>::lowest();
     holdX_ = std::clamp(SteerTarget(map, body, avoid, lineZ), -HandController::STEER_LIMIT_X,
@@ -618,6 +620,7 @@ void Autopilot::StartStep(HandController& hand, CoreUI::UIManager& ui,
   shootingSince_ = -1.0;
   shootingEndLogged_ = false;
   steering_.emplace(GameWorld());
+  steering_->SetPolicy(config_.policy);
   Enter(Phase::Run);
   RunFrame();
 }

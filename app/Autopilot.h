@@ -53,6 +53,12 @@ class Autopilot : public Engine::Component {
  public:
   struct LevelResult;
 
+  /// How the hand is steered. The skilled player heads for the better pickup of every line,
+  /// aims the gun row at each target past the reload zone and keeps clear of a negative upgrade
+  /// board it could not shoot up. The naive one keeps to the centre lane all the way: it takes
+  /// only what stands there, never dodges, and takes whichever upgrade board is in front of it.
+  enum class Policy { Skilled, Naive };
+
   /// What the autopilot is asked to do.
   struct Config {
     /// Levels to play (ignored when taking moments).
@@ -69,6 +75,8 @@ class Autopilot : public Engine::Component {
     int untilLevel = 0;
     /// Every finished run (won or lost) is appended here; not owned, may be null.
     std::vector<LevelResult>* results = nullptr;
+    /// How the runs are steered.
+    Policy policy = Policy::Skilled;
   };
 
   /// Drives the primary pointer so the hand's body moves towards the steering target: a press,
@@ -87,6 +95,11 @@ class Autopilot : public Engine::Component {
     void Lift();
     /// With false the gun row stays at the centre past the reload zone and takes every board.
     void SetDodgeBoards(bool dodge) noexcept { dodgeBoards_ = dodge; }
+    /// The naive policy keeps the body at the centre lane before the reload zone too.
+    void SetPolicy(Policy policy) noexcept {
+      policy_ = policy;
+      dodgeBoards_ = policy == Policy::Skilled;
+    }
 
     /// Track units before a negative board's line at which the gun row gives up shooting it up
     /// and moves clear of it.
@@ -99,6 +112,7 @@ class Autopilot : public Engine::Component {
 
     Engine::World& world_;
     bool dodgeBoards_ = true;
+    Policy policy_ = Policy::Skilled;
     glm::vec2 pointer_{0.0f};
     bool held_ = false;
     /// The chosen x, kept while the body is short of `holdUntilZ_`.
@@ -124,6 +138,8 @@ class Autopilot : public Engine::Component {
     RunCounters counters;
     /// Money earned on the track (blocks and drops), without the win bonus.
     int money = 0;
+    /// Wall lines with a broken block, counted from the nearest (0: none broken).
+    int wallLine = 0;
   };
 
   /// Levels a taking-moments session plays at most while waiting for the unlock screen.

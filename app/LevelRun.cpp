@@ -22,6 +22,7 @@
 #include "game/run/HandController.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ScreenTemplates.h"
+#include "game/track/BlockModel.h"
 #include "game/track/MapController.h"
 #include "game/ui/UIManager.h"
 
@@ -67,7 +68,21 @@ int RunLevel(const Options& options, int level, std::ostream& out) {
   return 0;
 }
 
-bool PlayLevel(const Options& o, int level, Autopilot::LevelResult& result, std::string& error) {
+int WallLinesReached(const GamePlay::MapController& map) {
+  int reached = 0;
+  for (std::size_t k = 0; k < map.blockLines.size(); ++k) {
+    const Engine::Transform* line = map.blockLines[k].Get();
+    if (!line) continue;
+    for (const Engine::Transform* child : line->Children()) {
+      const auto* block = child->GetGameObject().GetComponent<GamePlay::BlockModel>();
+      if (block && block->myHeal > 0 && block->_heal <= 0) reached = static_cast<int>(k) + 1;
+    }
+  }
+  return reached;
+}
+
+bool PlayLevel(const Options& o, int level, Autopilot::LevelResult& result, std::string& error,
+               Autopilot::Policy policy) {
   auto fail = [&error](std::string reason) {
     error = std::move(reason);
     return false;
@@ -108,6 +123,7 @@ bool PlayLevel(const Options& o, int level, Autopilot::LevelResult& result, std:
 
   const double startedAt = world.GetTime().unscaledTime;
   Autopilot::Steering steering(world);
+  steering.SetPolicy(policy);
   const bool ended = StepUntil(world, RUN_TIMEOUT, [&] {
     if (ui.resultRequestCount > 0) return true;
     steering.BeforeFrame(hand, map);
@@ -124,6 +140,7 @@ bool PlayLevel(const Options& o, int level, Autopilot::LevelResult& result, std:
   result.win = ui.lastResultScreen == CoreUI::UIManager::ResultScreen::Win;
   result.seconds = seconds;
   result.money = data->GetMoney() - moneyBefore;
+  result.wallLine = WallLinesReached(map);
   world.Quit();
   return true;
 }

@@ -5,6 +5,10 @@
 
 #include "app/Autopilot.h"
 
+namespace GamePlay {
+class MapController;
+}  // namespace GamePlay
+
 namespace App {
 
 struct Options;
@@ -17,10 +21,13 @@ struct Options;
 /// timeout (180 s of game time) or a setup failure, with the reason on stderr.
 int RunLevel(const Options& options, int level, std::ostream& out);
 
-/// Plays `level` as RunLevel does, but on the saved progress of `options.dataDir` itself, and
-/// fills `result`; false with the reason in `error` when the level could not be set up or had
-/// no result within the time limit.
+/// Plays `level` as RunLevel does, but on the saved progress of `options.dataDir` itself and
+/// steered by `policy`, and fills `result`; false with the reason in `error` when the level
+/// could not be set up or had no result within the time limit.
 bool PlayLevel(const Options& options, int level, Autopilot::LevelResult& result,
-               std::string& error);
+               std::string& error, Autopilot::Policy policy = Autopilot::Policy::Skilled);
+
+/// Wall lines of `map` up to the deepest one with a broken block (0 when none is broken).
+[[nodiscard]] int WallLinesReached(const GamePlay::MapController& map);
 
 }  // namespace App

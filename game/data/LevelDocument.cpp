@@ -280,6 +280,24 @@ ConfigData Read(std::string_view text, Reader& reader) {
 
 }  // namespace
 
+int LevelDocument::BulletsOffered(const FixedLevelData& record) {
+  int offered = 0;
+  std::size_t loose = 0;
+  std::size_t boards = 0;
+  for (const std::int32_t kind : record.indexs) {
+    if (kind == 1) {
+      if (loose < record.ammoRoad.size()) offered += record.ammoRoad[loose];
+      ++loose;
+    } else {
+      const int left = boards < record.boardLeft.size() ? record.boardLeft[boards] : 0;
+      const int right = boards < record.boardRight.size() ? record.boardRight[boards] : 0;
+      offered += std::max(left, right);
+      ++boards;
+    }
+  }
+  return offered;
+}
+
 bool LevelDocument::Load(std::string_view text, ConfigData& out, std::string& error) {
   out = {};
   error.clear();

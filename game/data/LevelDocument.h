@@ -29,6 +29,19 @@ class LevelDocument {
   /// Faults listed before the rest are summed up in one line.
   static constexpr int MAX_FAULTS_LISTED = 30;
 
+  // Balance. From this level on a level offers about what the magazines hold, so a group the
+  // player misses costs a gun; the first levels teach and may offer less.
+  /// First level the balance bounds apply to.
+  static constexpr int FIRST_BALANCED_LEVEL = 11;
+  /// Least bullets a balanced level offers: all magazines full only when nothing is missed...
+  static constexpr int MIN_BULLETS_OFFERED = CONFIG::TOTAL_MAGAZINE_CAPACITY;
+  /// ...and at most this many, so that missing a group still costs a gun.
+  static constexpr int MAX_BULLETS_OFFERED = 90;
+
+  /// The most bullets a run can collect on `record`: every loose group and the better board of
+  /// every pair. Entries the record's lines do not use are not counted.
+  [[nodiscard]] static int BulletsOffered(const FixedLevelData& record);
+
   /// Parses and validates the level document. On success fills `out` and returns true; on
   /// failure leaves `out` empty and puts every fault in `error`, one per line, in the
   /// DocumentReader's format without a file name ("line 3, column 7: ..." for a syntax error,
