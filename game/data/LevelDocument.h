@@ -37,6 +37,11 @@ class LevelDocument {
   static constexpr int MIN_BULLETS_OFFERED = CONFIG::TOTAL_MAGAZINE_CAPACITY;
   /// ...and at most this many, so that missing a group still costs a gun.
   static constexpr int MAX_BULLETS_OFFERED = 90;
+  /// Different enemy-block formations ("formation" of an enemy-level document) the balanced
+  /// levels use at the least; no formation follows itself.
+  static constexpr int MIN_FORMATIONS = 8;
+  /// Every this many levels the enemy block ends at the helicopter, and on no other level.
+  static constexpr int HELICOPTER_EVERY = 5;
 
   /// The most bullets a run can collect on `record`: every loose group and the better board of
   /// every pair. Entries the record's lines do not use are not counted.

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -160,6 +161,15 @@ TEST(BalanceReport, FreshRangeWritesTableCsvAndSvg) {
   EXPECT_EQ(rows[0].rfind("level,result,seconds,", 0), 0u);
   EXPECT_EQ(rows[1].rfind("4,win,", 0), 0u) << csv;
   EXPECT_EQ(rows[2].rfind("5,win,", 0), 0u) << csv;
+  EXPECT_NE(rows[0].find(",bullets_offered,wall_line,naive_result,naive_seconds,"),
+            std::string::npos)
+      << csv;
+  // Level 4 offers 43 bullets; its centre lane holds 11, less than the first magazine: a player
+  // who never steers loses at the reload zone, with nothing earned.
+  EXPECT_NE(rows[1].find(",43,"), std::string::npos) << csv;
+  EXPECT_NE(rows[1].find(",lose,"), std::string::npos) << csv;
+  EXPECT_EQ(rows[1].substr(rows[1].size() - 4), ",0,1") << csv;
+  EXPECT_NE(out.str().find("naive won 0 of 2"), std::string::npos) << out.str();
 
   std::vector<Element> elements;
   std::string error;
@@ -179,6 +189,8 @@ TEST(BalanceReport, FreshRangeWritesTableCsvAndSvg) {
   }
   EXPECT_EQ(bars["bar duration win"], 2);
   EXPECT_EQ(bars["bar money win"], 2);
+  EXPECT_EQ(bars["bar duration naive lose"], 2);
+  EXPECT_EQ(bars["bar wall win"] + bars["bar wall naive lose"], 4);
   EXPECT_EQ(limits, (std::vector<std::string>{"15", "90"}));
 }
 
@@ -214,13 +226,92 @@ TEST(BalanceReport, SummaryNamesTheExtremesAndTheLevelsOutsideTheLimits) {
   const std::vector<Case> cases = {
       {{MakeRow(1, true, 20.0, 10), MakeRow(2, false, 40.0, 0)},
        "summary: won 1 of 2 levels, shortest level 1 (20.0 s), longest level 2 (40.0 s), "
-       "outside 15..90 s: none\n"},
+       "outside 15..90 s: none; naive won 0 of 0; out of bounds: none\n"},
       {{MakeRow(7, true, 14.9, 10), MakeRow(8, true, 90.0, 0), MakeRow(9, true, 90.5, 0)},
        "summary: won 3 of 3 levels, shortest level 7 (14.9 s), longest level 9 (90.5 s), "
-       "outside 15..90 s: level 7 (14.9 s), level 9 (90.5 s)\n"},
+       "outside 15..90 s: level 7 (14.9 s), level 9 (90.5 s); naive won 0 of 0; out of bounds: "
+       "none\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(App::BalanceReport::Summary(c.rows), c.wanted);
+}
+
+/// Levels 11..50 within every bound: the skilled player wins everything, each stretch of ten
+/// lasts longer and reaches deeper; the naive player earns a tenth, with one gun, and loses five.
+std::vector<App::BalanceReport::Row> BalancedRows() {
+  std::vector<App::BalanceReport::Row> rows;
+  for (int level = 11; level <= 50; ++level) {
+    App::BalanceReport::Row row = MakeRow(level, true, 20.0 + level, 1000);
+    row.offered = 76;
+    row.result.wallLine = level / 3;
+    row.result.counters.gunsLoaded = 5;
+    row.naivePlayed = true;
+    row.naive = MakeRow(level, level > 45, 30.0, 100).result;
+    row.naive.win = !(level >= 12 && level <= 20 && level % 2 == 0);
+    row.naive.counters.gunsLoaded = 1;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(BalanceReport, OutOfBoundsNamesEveryMissedBound) {
+  using Rows = std::vector<App::BalanceReport::Row>;
+  EXPECT_EQ(App::BalanceReport::OutOfBounds(BalancedRows()), std::vector<std::string>{});
+  EXPECT_NE(App::BalanceReport::Summary(BalancedRows()).find("; out of bounds: none\n"),
+            std::string::npos);
+  struct Case {
+    std::function<void(Rows&)> change;
+    std::string wanted;
+  };
+  const auto at = [](Rows& rows, int level) -> App::BalanceReport::Row& {
+    return rows[static_cast<std::size_t>(level - 11)];
+  };
+  const std::vector<Case> cases = {
+      {[&](Rows& r) { at(r, 23).result.win = false; }, "level 23 lost"},
+      {[&](Rows& r) { at(r, 24).result.seconds = 91.0; }, "level 24 lasts 91.0 s"},
+      {[&](Rows& r) { at(r, 33).offered = 95; }, "level 33 offers 95 bullets"},
+      {[&](Rows& r) { at(r, 17).offered = 70; }, "level 17 offers 70 bullets"},
+      {[&](Rows& r) { at(r, 30).result.money = 600; }, "helicopter level 30 pays 600 against 1000"},
+      {[](Rows& r) {
+         for (auto& row : r)
+           row.naive.money = 800;
+       },
+       "levels 11-50: skilled earns 1.25x the naive money"},
+      {[](Rows& r) {
+         for (auto& row : r)
+           row.naive.counters.gunsLoaded = row.result.level % 2 ? 5 : 1;
+       },
+       "levels 11-50: skilled loads more guns on 20 of 40"},
+      {[](Rows& r) {
+         for (auto& row : r)
+           row.naive.win = true;
+       },
+       "levels 11-50: naive loses 0 of 40"},
+      {[](Rows& r) {
+         for (auto& row : r)
+           if (row.result.level > 40) row.result.wallLine = 10;
+       },
+       "levels 41-50 reach wall line 10.0 on average, not more than levels 31-40 (11.5)"},
+      {[](Rows& r) {
+         for (auto& row : r)
+           if (row.result.level <= 20) row.result.seconds = 80.0;
+       },
+       "levels 21-30 last 45.5 s on average, not more than levels 11-20 (80.0 s)"},
+  };
+  for (const Case& c : cases) {
+    Rows rows = BalancedRows();
+    c.change(rows);
+    EXPECT_EQ(App::BalanceReport::OutOfBounds(rows), std::vector<std::string>{c.wanted});
+    EXPECT_NE(App::BalanceReport::Summary(rows).find("; out of bounds: " + c.wanted + "\n"),
+              std::string::npos)
+        << App::BalanceReport::Summary(rows);
+  }
+  // Part of the stretch says nothing of the skill bounds, which need all of it.
+  Rows part = BalancedRows();
+  part.resize(20);
+  for (auto& row : part)
+    row.naive.win = true;
+  EXPECT_EQ(App::BalanceReport::OutOfBounds(part), std::vector<std::string>{});
 }
 
 TEST(BalanceReport, LostLevelsAreMarkedInTheSvg) {

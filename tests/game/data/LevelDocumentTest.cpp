@@ -329,3 +329,28 @@ TEST(LevelDocument, ShippedDocumentIsSound) {
   ASSERT_TRUE(o.ok) << o.error;
   EXPECT_EQ(o.data.level.size(), 50u);
 }
+
+TEST(LevelDocument, BulletsOfferedCountsEveryGroupAndTheBetterBoardOfEachPair) {
+  struct Case {
+    std::vector<std::int32_t> indexs;
+    std::vector<std::int32_t> ammoRoad;
+    std::vector<std::int32_t> boardLeft;
+    std::vector<std::int32_t> boardRight;
+    int offered;
+  };
+  const std::vector<Case> cases = {
+      // Groups of 3, 4 and 5 with the pairs (+6, +2) and (+1, +9) between them.
+      {{1, 2, 1, 5, 1}, {3, 4, 5}, {6, 1}, {2, 9}, 27},
+      // Entries beyond the lines of indexs are not on the track.
+      {{1, 2}, {6, 6, 6}, {4, 8}, {1, 8}, 10},
+      {{}, {}, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    DataCore::FixedLevelData record;
+    record.indexs = c.indexs;
+    record.ammoRoad = c.ammoRoad;
+    record.boardLeft = c.boardLeft;
+    record.boardRight = c.boardRight;
+    EXPECT_EQ(DataCore::LevelDocument::BulletsOffered(record), c.offered) << c.indexs.size();
+  }
+}
