@@ -166,8 +166,11 @@ def rows_of(name, level):
                 rows.append(board(0.45, "Damage", up))
     elif name == "helicopter escort":
         # No wall behind it: the escort pays what the wall would.
-        pay = helicopter_pay(level, n + 1)
-        for i in range(n + 1):
+        # It has no wall to wear down either: a longer escort keeps the run as long as the
+        # levels around it.
+        escort = n + 1 if level <= 10 else n + 4
+        pay = helicopter_pay(level, escort)
+        for i in range(escort):
             rows.append(enemy(right, h * (1 + 0.1 * i), pay) if i % 2 else enemy(left, weak, pay))
             if i == 1:
                 rows.append(board(0.45, "Damage", up))
