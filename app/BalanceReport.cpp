@@ -270,7 +270,6 @@ std::vector<std::string> BalanceReport::OutOfBounds(const std::vector<Row>& rows
   for (const Row& row : rows) {
     if (row.result.level >= LevelDocument::FIRST_BALANCED_LEVEL) byLevel[row.result.level] = &row;
   }
-  if (byLevel.empty()) return out;
 
   for (const auto& [level, row] : byLevel) {
     const Autopilot::LevelResult& r = row->result;
@@ -281,22 +280,27 @@ std::vector<std::string> BalanceReport::OutOfBounds(const std::vector<Row>& rows
         row->offered > LevelDocument::MAX_BULLETS_OFFERED) {
       out.push_back(fmt::format("level {} offers {} bullets", level, row->offered));
     }
-    if (IsHelicopterLevel(level)) {
-      const auto before = byLevel.find(level - 1);
-      const auto after = byLevel.find(level + 1);
-      if (before != byLevel.end() && after != byLevel.end()) {
-        const double neighbours =
-            (before->second->result.money + after->second->result.money) / 2.0;
-        if (neighbours > 0.0 &&
-            std::abs(r.money - neighbours) > HELICOPTER_PAY_TOLERANCE * neighbours)
-          out.push_back(fmt::format("helicopter level {} pays {} against {:.0f}", level, r.money,
-                                    neighbours));
-      }
-    }
+  }
+
+  // Every helicopter level, the teaching ones too: it has no wall, so its escort pays for it.
+  std::map<int, const Row*> all;
+  for (const Row& row : rows)
+    all[row.result.level] = &row;
+  for (const auto& [level, row] : all) {
+    if (!IsHelicopterLevel(level)) continue;
+    const auto before = all.find(level - 1);
+    const auto after = all.find(level + 1);
+    if (before == all.end() || after == all.end()) continue;
+    const double neighbours = (before->second->result.money + after->second->result.money) / 2.0;
+    if (neighbours > 0.0 &&
+        std::abs(row->result.money - neighbours) > HELICOPTER_PAY_TOLERANCE * neighbours)
+      out.push_back(fmt::format("helicopter level {} pays {} against {:.0f}", level,
+                                row->result.money, neighbours));
   }
 
   // Stretches of STRETCH levels: each must last longer and reach deeper into the wall, on
   // average, than the one before.
+  if (byLevel.empty()) return out;
   std::map<int, std::vector<double>> seconds;
   std::map<int, std::vector<double>> wall;
   for (const auto& [level, row] : byLevel) {

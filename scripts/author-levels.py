@@ -188,9 +188,7 @@ def rows_of(name, level):
 
 def helicopter_pay(level, enemies):
     """Money per escort enemy, so that the level pays about what its neighbours do."""
-    if level <= 10:
-        return 6 + level
-    total = 400 + 22 * level
+    total = 30 + 50 * level if level <= 10 else 400 + 22 * level
     return total // enemies
 
 

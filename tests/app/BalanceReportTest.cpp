@@ -306,6 +306,11 @@ TEST(BalanceReport, OutOfBoundsNamesEveryMissedBound) {
               std::string::npos)
         << App::BalanceReport::Summary(rows);
   }
+  // The teaching levels' helicopter levels pay like their neighbours too.
+  EXPECT_EQ(
+      App::BalanceReport::OutOfBounds(
+          {MakeRow(4, true, 30.0, 100), MakeRow(5, true, 30.0, 10), MakeRow(6, true, 30.0, 120)}),
+      std::vector<std::string>{"helicopter level 5 pays 10 against 110"});
   // Part of the stretch says nothing of the skill bounds, which need all of it.
   Rows part = BalancedRows();
   part.resize(20);
