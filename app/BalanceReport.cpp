@@ -23,6 +23,7 @@
 #include "game/data/CONFIG.h"
 #include "game/data/ConfigData.h"
 #include "game/data/LevelDocument.h"
+#include "game/run/HandController.h"
 #include "game/scene/GameScene.h"
 
 namespace App {
@@ -460,7 +461,8 @@ bool BalanceReport::PlayContinuing(const Options& options, const std::string& wo
   std::size_t finished = 0;
   while (!world.QuitRequested()) {
     world.Step();
-    wallLine = std::max(wallLine, WallLinesReached(*scene.map));
+    // Between runs the wall still shows the last run's broken blocks until the next build.
+    if (scene.hand->game_run) wallLine = std::max(wallLine, WallLinesReached(*scene.map));
     if (results.size() == finished) continue;
     finished = results.size();
     results.back().wallLine = wallLine;

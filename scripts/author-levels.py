@@ -280,6 +280,34 @@ def track(level):
     return record
 
 
+def teachable(record):
+    """A teaching level a player who never steers still wins: its centre lane holds at least
+    what the first magazine takes, side groups moved to the centre first, then centre groups
+    grown by one."""
+    record = dict(record)
+    ammo, lanes = list(record["ammoRoad"]), list(record["posRoad"])
+    need = 15
+
+    def centre():
+        return sum(a for a, lane in zip(ammo, lanes) if lane == 1)
+
+    for i in range(len(lanes)):
+        if centre() >= need:
+            break
+        if lanes[i] != 1 and centre() + ammo[i] <= need + 2:
+            lanes[i] = 1
+    i = 0
+    while centre() < need:
+        if lanes[i % len(lanes)] == 1 and ammo[i % len(lanes)] < 6:
+            ammo[i % len(lanes)] += 1
+        i += 1
+    grown = sum(ammo) - sum(record["ammoRoad"])
+    record["ammoRoad"], record["posRoad"] = ammo, lanes
+    record["totalRoad"] += grown
+    record["totalAmmo"] += grown
+    return record
+
+
 def dump_record(key, record):
     head = ", ".join(f'"{k}": {record[k]}' for k in
                      ["level", "totalAmmo", "totalLine", "lineRoad", "lineBoard", "totalRoad",
@@ -300,7 +328,7 @@ def main():
     levels = json.loads((ASSETS / "levels.json").read_text())["level"]
     records = []
     for level in range(1, LAST + 1):
-        record = levels[str(level)] if level < FIRST_BALANCED else track(level)
+        record = teachable(levels[str(level)]) if level < FIRST_BALANCED else track(level)
         records.append(dump_record(str(level), record))
     outputs[ASSETS / "levels.json"] = '{\n  "level": {\n' + ",\n".join(records) + "\n  }\n}\n"
     previous = None

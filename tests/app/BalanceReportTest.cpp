@@ -98,6 +98,20 @@ App::Options ReportOptions(const std::string& name, int from, int to, const std:
   return o;
 }
 
+/// The fields of a CSV line by the names of the header line.
+std::map<std::string, std::string> CsvRecord(const std::string& header, const std::string& line) {
+  std::map<std::string, std::string> record;
+  std::istringstream names(header);
+  std::istringstream values(line);
+  std::string name;
+  std::string value;
+  while (std::getline(names, name, ',')) {
+    if (!std::getline(values, value, ',')) value.clear();
+    record[name] = value;
+  }
+  return record;
+}
+
 App::BalanceReport::Row MakeRow(int level, bool win, double seconds, int money) {
   App::BalanceReport::Row row;
   row.result.level = level;
@@ -164,12 +178,16 @@ TEST(BalanceReport, FreshRangeWritesTableCsvAndSvg) {
   EXPECT_NE(rows[0].find(",bullets_offered,wall_line,naive_result,naive_seconds,"),
             std::string::npos)
       << csv;
-  // Level 4 offers 43 bullets; its centre lane holds 11, less than the first magazine: a player
-  // who never steers loses at the reload zone, with nothing earned.
-  EXPECT_NE(rows[1].find(",43,"), std::string::npos) << csv;
-  EXPECT_NE(rows[1].find(",lose,"), std::string::npos) << csv;
-  EXPECT_EQ(rows[1].substr(rows[1].size() - 4), ",0,1") << csv;
-  EXPECT_NE(out.str().find("naive won 0 of 2"), std::string::npos) << out.str();
+  // Level 4 offers 43 bullets, 17 of them in the centre lane: the skilled player takes them all
+  // and loads two guns, the naive one takes the centre's and loads one.
+  const std::map<std::string, std::string> four = CsvRecord(rows[0], rows[1]);
+  EXPECT_EQ(four.at("bullets_offered"), "43") << csv;
+  EXPECT_EQ(four.at("bullets"), "43") << csv;
+  EXPECT_EQ(four.at("guns_loaded"), "2") << csv;
+  EXPECT_EQ(four.at("naive_result"), "win") << csv;
+  EXPECT_EQ(four.at("naive_bullets"), "17") << csv;
+  EXPECT_EQ(four.at("naive_guns_loaded"), "1") << csv;
+  EXPECT_NE(out.str().find("naive won 2 of 2"), std::string::npos) << out.str();
 
   std::vector<Element> elements;
   std::string error;
@@ -189,9 +207,29 @@ TEST(BalanceReport, FreshRangeWritesTableCsvAndSvg) {
   }
   EXPECT_EQ(bars["bar duration win"], 2);
   EXPECT_EQ(bars["bar money win"], 2);
-  EXPECT_EQ(bars["bar duration naive lose"], 2);
-  EXPECT_EQ(bars["bar wall win"] + bars["bar wall naive lose"], 4);
+  EXPECT_EQ(bars["bar duration naive win"], 2);
+  EXPECT_EQ(bars["bar wall win"] + bars["bar wall naive win"], 4);
   EXPECT_EQ(limits, (std::vector<std::string>{"15", "90"}));
+}
+
+TEST(BalanceReport, NaivePlayerLosesWhereTheCentreLaneHoldsTooFewBullets) {
+  // Level 13 keeps 11 of its 74 bullets in the centre lane, fewer than the first magazine's 15.
+  const App::Options o = ReportOptions("BalanceNaive", 13, 13, "fresh");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(App::BalanceReport::Run(o, out, err), 0) << err.str();
+  const std::string csv = TestSupport::ReadFile(std::filesystem::path(o.reportOut) / "balance.csv");
+  const std::size_t split = csv.find('\n');
+  const std::map<std::string, std::string> r =
+      CsvRecord(csv.substr(0, split), csv.substr(split + 1, csv.find('\n', split + 1) - split - 1));
+  EXPECT_EQ(r.at("result"), "win") << csv;
+  EXPECT_EQ(r.at("guns_loaded"), "5") << csv;
+  EXPECT_EQ(r.at("naive_result"), "lose") << csv;
+  EXPECT_EQ(r.at("naive_bullets"), "11") << csv;
+  EXPECT_EQ(r.at("naive_guns_loaded"), "0") << csv;
+  EXPECT_EQ(r.at("naive_money"), "0") << csv;
+  EXPECT_NE(out.str().find("naive won 0 of 1; out of bounds: none"), std::string::npos)
+      << out.str();
 }
 
 TEST(BalanceReport, ContinuingProgressPlaysFromLevelOne) {

@@ -92,15 +92,15 @@ TEST(LevelRun, LevelOneIsWonWithItsBulletsAndMoney) {
   ASSERT_EQ(App::RunLevel(o, 1, out), 0);
   const std::string line = out.str();
   EXPECT_EQ(line.rfind("level 1: win, ", 0), 0u) << line;
-  // The four groups of 3 and the better boards (+15, +12) give 39 and two guns; a hand that
-  // also reaches the other board of a pair gets more.
+  // The groups of 4, 4, 4 and 3 and the better boards (+15, +12) give 42 and two guns; a hand
+  // that also reaches the other board of a pair gets more.
   int bullets = 0;
   int guns = 0;
   ASSERT_EQ(std::sscanf(line.c_str() + line.find("bullets "), "bullets %d/72, guns loaded %d",
                         &bullets, &guns),
             2)
       << line;
-  EXPECT_GE(bullets, 39) << line;
+  EXPECT_GE(bullets, 42) << line;
   EXPECT_GE(guns, 2) << line;
   EXPECT_EQ(line.find("money +0"), std::string::npos) << line;
   EXPECT_EQ(line.back(), '\n');
