@@ -49,11 +49,11 @@ TEST(TrackRun, LevelOneFromStartToTheResult) {
       120.0);
   ASSERT_TRUE(ended);
   EXPECT_EQ(f.ui->resultRequestCount, 1);
-  // Level 1: four groups of 3 and the better boards (+15, +12) make 39 bullets: two guns.
-  EXPECT_EQ(f.hand->totalBullets, 39);
+  // Level 1: groups of 4, 4, 4 and 3 and the better boards (+15, +12) make 42 bullets: two guns.
+  EXPECT_EQ(f.hand->totalBullets, 42);
   EXPECT_EQ(f.hand->gunIndex, 1);
   EXPECT_EQ(f.ui->lastResultScreen, CoreUI::UIManager::ResultScreen::Win);
-  EXPECT_EQ(f.ui->lastResultValue, 39);
+  EXPECT_EQ(f.ui->lastResultValue, 42);
   // Enemies' money was collected and blocks broke before the guns met a standing one.
   EXPECT_GT(f.Data().GetMoney(), 0);
   EXPECT_FALSE(f.hand->game_run);
@@ -126,7 +126,7 @@ TEST(TrackRun, BreakingThroughTheWholeWallEndsTheRunWithAWin) {
     EXPECT_EQ(line->GetChild(1).GetGameObject().GetComponent<GamePlay::BlockModel>()->_heal, 0);
   }
   EXPECT_EQ(f.ui->lastResultScreen, CoreUI::UIManager::ResultScreen::Win);
-  EXPECT_EQ(f.ui->lastResultValue, 39);
+  EXPECT_EQ(f.ui->lastResultValue, 42);
   EXPECT_EQ(f.Data().GetHighscoreBlock(), 1);
   EXPECT_FALSE(f.hand->game_run);
   EXPECT_TRUE(f.hand->isBlockControl);
