@@ -1,6 +1,7 @@
 #include "game/run/HandController.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/core/Time.h"
@@ -169,13 +170,15 @@ int HandController::GetDamage(int index) const {
 
 void HandController::IncreaseMulAttackSpeed(int value) {
   if (mulAttackSpeed >= MAX_MUL_ATTACK_SPEED) return;
-  mulAttackSpeed =
-      std::min(MAX_MUL_ATTACK_SPEED, mulAttackSpeed + static_cast<float>(value) / 3.0f / 100.0f);
+  mulAttackSpeed = std::clamp(mulAttackSpeed + static_cast<float>(value) / 3.0f / 100.0f,
+                              MIN_MUL_ATTACK_SPEED, MAX_MUL_ATTACK_SPEED);
 }
 
 void HandController::IncreaseDamage(int amount) {
-  for (int& damage : currentBulletDmg)
-    damage += amount;
+  for (int& damage : currentBulletDmg) {
+    const long long raised = static_cast<long long>(damage) + amount;
+    damage = static_cast<int>(std::clamp<long long>(raised, MIN_BULLET_DAMAGE, INT_MAX));
+  }
 }
 
 void HandController::StopShooting() {

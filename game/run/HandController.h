@@ -131,6 +131,10 @@ class HandController : public Engine::Component {
 
   /// Ceiling of the attack-speed multiplier.
   static constexpr float MAX_MUL_ATTACK_SPEED = 4.0f;
+  /// Floors that negative boards cannot push the row below: a gun that stopped firing, or bullets
+  /// that no longer hurt, would leave the hand bouncing off a standing enemy for ever.
+  static constexpr float MIN_MUL_ATTACK_SPEED = 0.1f;
+  static constexpr int MIN_BULLET_DAMAGE = 1;
   /// Steering keeps `colider` within this world x either side of the centre.
   static constexpr float STEER_LIMIT_X = 0.65f;
   /// Start pose of `colider` on the hand.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "tests/game/run/RunFixture.h"
@@ -54,7 +56,7 @@ TEST(HandController, SteeringIsRelativeAndClampedToTheTrack) {
   EXPECT_FLOAT_EQ(h.colider->Position().x, -0.65f);
 }
 
-TEST(HandController, AttackSpeedMultiplierHasACeilingOfFourAndNoFloor) {
+TEST(HandController, AttackSpeedMultiplierHasACeilingOfFourAndAFloorOfATenth) {
   RunFixture f;
   HandController& h = f.Hand();
   EXPECT_FLOAT_EQ(h.GetDelayShooting(1), 0.18f);
@@ -70,6 +72,27 @@ TEST(HandController, AttackSpeedMultiplierHasACeilingOfFourAndNoFloor) {
   h.mulAttackSpeed = 1.0f;
   h.IncreaseMulAttackSpeed(-30);
   EXPECT_FLOAT_EQ(h.mulAttackSpeed, 0.9f);
+  // Negative boards slow the row down, but its guns never stop firing.
+  for (int i = 0; i < 20; ++i)
+    h.IncreaseMulAttackSpeed(-30);
+  EXPECT_FLOAT_EQ(h.mulAttackSpeed, HandController::MIN_MUL_ATTACK_SPEED);
+  EXPECT_FLOAT_EQ(h.GetDelayShooting(1), 1.8f);
+}
+
+TEST(HandController, NegativeDamageBoardsLeaveEveryBulletHurting) {
+  RunFixture f;
+  HandController& h = f.Hand();
+  h.IncreaseDamage(-12);
+  EXPECT_EQ(h.GetDamage(0), 1);
+  EXPECT_EQ(h.GetDamage(1), 3);
+  h.IncreaseDamage(-1000);
+  h.IncreaseDamage(INT_MIN);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(h.GetDamage(i), HandController::MIN_BULLET_DAMAGE) << i;
+  h.IncreaseDamage(INT_MAX);
+  EXPECT_EQ(h.GetDamage(4), INT_MAX);
+  h.IncreaseDamage(1);
+  EXPECT_EQ(h.GetDamage(4), INT_MAX);
 }
 
 TEST(HandController, DamageUpgradesReachEverySlotAndInitDropsThem) {
