@@ -71,8 +71,14 @@ void BlockModel::HealthLoss(int amount) {
   _heal = std::max(0, _heal - amount);
   if (healTxt) healTxt->text = std::to_string(_heal);
   if (_heal <= 0) Defeated();
-  if (GetGameObject().ActiveInHierarchy()) {
+  // One pulse at a time: a hit while the block still pulses adds none, so steady fire keeps it
+  // pulsing without queueing pulses that would play on long after the fire stopped.
+  const bool pulsing = mySequence.IsPlaying() && mySequence.Duration() > 0.0f;
+  if (GetGameObject().ActiveInHierarchy() && !pulsing) {
     Engine::Transform& t = GetTransform();
+    // A played sequence is replaced, not grown: a kept one would hold every pulse it ever played.
+    mySequence.Kill();
+    mySequence = Engine::Tweens::NewSequence().SetAutoKill(false);
     mySequence.Append(
         Engine::Tweens::Scale(t, PULSE_SCALE, PULSE_HALF_TIME).SetLoops(1, Engine::LoopType::Yoyo));
     mySequence.Append(

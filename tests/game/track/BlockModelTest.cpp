@@ -1,6 +1,7 @@
 #include "game/track/BlockModel.h"
 
 #include "engine/core/Transform.h"
+#include "engine/tween/TweenManager.h"
 #include "game/services/SDKManager.h"
 #include "tests/game/track/TrackFixture.h"
 
@@ -78,6 +79,29 @@ TEST(BlockModel, ZeroDamageStillCountsAsAHit) {
   EXPECT_EQ(f.Vibrations(), vibrations + 1);
   EXPECT_TRUE(f.InPool(bullet));
   EXPECT_FALSE(block.hitVFX->GetGameObject().ActiveSelf());
+}
+
+// A block under steady fire pulses while it is hit and stops soon after, however many bullets
+// struck it: hits do not queue pulses that would play on (and be kept) long after the fire ends.
+TEST(BlockModel, HitsWhileItPulsesQueueNoMorePulses) {
+  TrackFixture f;
+  BlockModel& block = Block(f, 0, 1);
+  block.myHeal = 100000;
+  block.Init(0);
+  f.w.RunFrames(2);
+  Engine::TweenManager& tweens = f.World().Tweens();
+  const std::size_t idle = tweens.ActiveCount();
+  for (int i = 0; i < 500; ++i)
+    block.HealthLoss(1);
+  EXPECT_LE(tweens.ActiveCount(), idle + 2);
+  f.w.RunFor(2.0);
+  EXPECT_NEAR(block.GetTransform().LocalScale().x, 1.0f, 1e-4f);
+  for (int i = 0; i < 500; ++i) {
+    block.HealthLoss(1);
+    f.w.RunFrames(1);
+  }
+  EXPECT_LE(tweens.ActiveCount(), idle + 2);
+  EXPECT_EQ(block._heal, 100000 - 1000);
 }
 
 TEST(BlockModel, HighScoreOnlyRises) {
