@@ -16,24 +16,37 @@ void ListBelow(const Engine::Transform& t, std::vector<Engine::Ref<T>>& out) {
     ListBelow(*child, out);
 }
 
+// Calls `visit` with each piece of the track, in order: the enemies' parent, then each line of
+// the wall, each followed by its children. A line that is gone is visited as null.
+template <typename F>
+void ForEachPiece(const GamePlay::MapController& map, F&& visit) {
+  auto piece = [&visit](const Engine::Transform* t) {
+    visit(t);
+    if (!t) return;
+    for (const Engine::Transform* child : t->Children())
+      visit(child);
+  };
+  piece(map.enemiesTrans.Get());
+  for (const Engine::Ref<Engine::Transform>& line : map.blockLines)
+    piece(line.Get());
+}
+
 }  // namespace
 
-void TrackTally::Pieces(const GamePlay::MapController& map, std::vector<Piece>& out) {
-  out.clear();
-  // A piece emptied and refilled in one frame still reads as changed by its children; a line of
-  // the wall that is gone reads as a null piece.
-  auto add = [&out](const Engine::Transform* t) {
-    if (!t) {
-      out.push_back({});
+bool TrackTally::SamePieces(const GamePlay::MapController& map) const {
+  std::size_t i = 0;
+  bool same = true;
+  ForEachPiece(map, [this, &i, &same](const Engine::Transform* t) {
+    if (!same) return;
+    if (i >= pieces_.size()) {
+      same = false;
       return;
     }
-    out.push_back({t, t->ChildCount()});
-    for (const Engine::Transform* child : t->Children())
-      out.push_back({child, child->ChildCount()});
-  };
-  add(map.enemiesTrans.Get());
-  for (const Engine::Ref<Engine::Transform>& line : map.blockLines)
-    add(line.Get());
+    const Piece& known = pieces_[i++];
+    // A piece destroyed since reads as null here, so a new one in its place differs.
+    same = known.transform.Get() == t && (!t || known.children == t->ChildCount());
+  });
+  return same && i == pieces_.size();
 }
 
 void TrackTally::List(const GamePlay::MapController& map) {
@@ -43,16 +56,16 @@ void TrackTally::List(const GamePlay::MapController& map) {
   for (const Engine::Ref<Engine::Transform>& line : map.blockLines) {
     if (const Engine::Transform* t = line.Get()) ListBelow(*t, blocks_);
   }
+  pieces_.clear();
+  ForEachPiece(map, [this](const Engine::Transform* t) {
+    pieces_.push_back({Engine::Ref<const Engine::Transform>(t), t ? t->ChildCount() : 0});
+  });
   listed_ = true;
   ++listings_;
 }
 
 void TrackTally::Update(const GamePlay::MapController& map) {
-  Pieces(map, now_);
-  if (!listed_ || now_ != pieces_) {
-    pieces_.swap(now_);
-    List(map);
-  }
+  if (!listed_ || !SamePieces(map)) List(map);
   enemiesKilled_ = 0;
   for (const Engine::Ref<GamePlay::EnemyController>& ref : enemies_) {
     const GamePlay::EnemyController* enemy = ref.Get();

@@ -30,19 +30,18 @@ class TrackTally {
   [[nodiscard]] int Listings() const noexcept { return listings_; }
 
  private:
-  /// One piece of the track: an object the listing walked, and how many children it had.
+  /// One piece of the track: an object the listing walked (held by reference, so that another
+  /// object made later at the same address does not pass for it), and its number of children.
   struct Piece {
-    const Engine::Transform* transform = nullptr;
+    Engine::Ref<const Engine::Transform> transform;
     int children = 0;
-    friend bool operator==(const Piece&, const Piece&) = default;
   };
-  /// The track's pieces now, in order, into `out`: the enemies' parent and the wall's lines with
-  /// their children.
-  static void Pieces(const GamePlay::MapController& map, std::vector<Piece>& out);
+  /// Whether the track's pieces (the enemies' parent and the wall's lines, with their children)
+  /// are still the listed ones.
+  [[nodiscard]] bool SamePieces(const GamePlay::MapController& map) const;
   void List(const GamePlay::MapController& map);
 
   std::vector<Piece> pieces_;
-  std::vector<Piece> now_;
   bool listed_ = false;
   std::vector<Engine::Ref<GamePlay::EnemyController>> enemies_;
   std::vector<Engine::Ref<GamePlay::BlockModel>> blocks_;

@@ -114,8 +114,9 @@ def levels(program, count, repeats, frame_times):
 def long_run(program):
     """Resident memory of one process when it prints level 10 and level 200."""
     with tempfile.TemporaryDirectory() as data:
+        # Line-buffered, so that each level line is read as it is printed.
         child = subprocess.Popen(
-            [program, "--headless", "--autoplay", "--levels", "200", "--seed", "7",
+            ["stdbuf", "-oL", program, "--headless", "--autoplay", "--levels", "200", "--seed", "7",
              "--data-dir", data], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         rss = {}
         for line in child.stdout:

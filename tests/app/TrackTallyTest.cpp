@@ -12,11 +12,67 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "game/scene/GameScene.h"
+#include "game/track/BlockModel.h"
+#include "game/track/EnemyController.h"
 #include "game/track/MapController.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
+
+/// A level's copy under the enemies' parent: `enemies` enemies in rows, the first `killed` of
+/// them worn down.
+Engine::GameObject& PlaceEnemies(Engine::World& w, Engine::Transform& parent, int enemies,
+                                 int killed) {
+  Engine::GameObject& copy = w.CreateGameObject("EnemyLevel", &parent);
+  Engine::GameObject& container = w.CreateGameObject("Rows", &copy.GetTransform());
+  for (int i = 0; i < enemies; ++i) {
+    Engine::GameObject& row = w.CreateGameObject("Row", &container.GetTransform());
+    auto& enemy =
+        w.CreateGameObject("Enemy", &row.GetTransform()).AddComponent<GamePlay::EnemyController>();
+    enemy.myHeal = 10;
+    enemy._heal = i < killed ? 0 : 10;
+  }
+  return copy;
+}
+
+TEST(TrackTally, ListsTheTrackAgainWhenALevelsCopyIsReplaced) {
+  TestSupport::HeadlessWorld w;
+  auto& map = w->CreateGameObject("Map").AddComponent<GamePlay::MapController>();
+  Engine::GameObject& enemies = w->CreateGameObject("Enemies");
+  map.enemiesTrans = enemies.GetTransform();
+  Engine::GameObject& line = w->CreateGameObject("Line");
+  map.blockLines.emplace_back(line.GetTransform());
+  for (int b = 0; b < 3; ++b) {
+    auto& block =
+        w->CreateGameObject("Block", &line.GetTransform()).AddComponent<GamePlay::BlockModel>();
+    block.myHeal = 5;
+    block._heal = 5;
+  }
+
+  App::TrackTally tally;
+  Engine::GameObject* level = &PlaceEnemies(*w, enemies.GetTransform(), 3, 1);
+  tally.Update(map);
+  EXPECT_EQ(tally.EnemiesKilled(), 1);
+  EXPECT_EQ(tally.BlocksBroken(), 0);
+  // Counts change without a new listing: only the listed enemies and blocks are read.
+  line.GetTransform().GetChild(1).GetGameObject().GetComponent<GamePlay::BlockModel>()->_heal = 0;
+  tally.Update(map);
+  EXPECT_EQ(tally.BlocksBroken(), 1);
+  EXPECT_EQ(tally.Listings(), 1);
+
+  // Each new level replaces the copy by one of the same shape, which the allocator may well
+  // place where the old one was.
+  for (int killed = 2; killed <= 3; ++killed) {
+    w->Destroy(*level);
+    w.RunFrames(1);
+    level = &PlaceEnemies(*w, enemies.GetTransform(), 3, killed);
+    tally.Update(map);
+    EXPECT_EQ(tally.EnemiesKilled(), killed);
+    EXPECT_EQ(tally.EnemiesKilled(), App::Autopilot::KilledEnemies(map));
+  }
+  EXPECT_EQ(tally.Listings(), 3);
+}
 
 TEST(TrackTally, CountsWhatAWalkOfTheTrackCountsEveryFrameOfThreeLevels) {
   Engine::WorldOptions wo;
