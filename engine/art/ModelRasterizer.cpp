@@ -229,6 +229,8 @@ std::shared_ptr<const Sprite> ModelRasterizer::Later(std::vector<Triangle> trian
   sprite->path = std::move(path);
   sprite->width = width;
   sprite->height = height;
+  // Kept until painted, which a headless run never asks for: no room to spare.
+  triangles.shrink_to_fit();
   sprite->paint = [triangles = std::move(triangles), width, height, style] {
     return Paint(triangles, width, height, style);
   };
