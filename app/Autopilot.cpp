@@ -345,13 +345,19 @@ int Autopilot::KilledEnemies(const GamePlay::MapController& map) {
 
 Autopilot::RunCounters Autopilot::ReadCounters(const HandController& hand,
                                                const GamePlay::MapController& map) {
+  RunCounters c = HandCounters(hand, map);
+  c.enemiesKilled = KilledEnemies(map);
+  c.blocksBroken = BrokenBlocks(map);
+  return c;
+}
+
+Autopilot::RunCounters Autopilot::HandCounters(const HandController& hand,
+                                               const GamePlay::MapController& map) {
   RunCounters c;
   c.bullets = hand.totalBullets;
   c.maxBullets = hand.MAX_BULLLETS;
   const bool reloaded = map.reloadSignCol && !map.reloadSignCol->IsEnabled();
   c.gunsLoaded = reloaded ? std::max(0, hand.gunIndex + 1) : 0;
-  c.enemiesKilled = KilledEnemies(map);
-  c.blocksBroken = BrokenBlocks(map);
   return c;
 }
 
@@ -430,7 +436,17 @@ Engine::Button* Autopilot::Named(const char* name) const {
 }
 
 QuorvaneSDK::RewardedVideoScreen* Autopilot::Video() const {
-  return GameWorld().FindObjectOfType<QuorvaneSDK::RewardedVideoScreen>();
+  // The game makes one video screen; it is looked up again only when it is not usable (gone,
+  // inactive or disabled), as the search would skip it then.
+  QuorvaneSDK::RewardedVideoScreen* known = video_.Get();
+  if (known && !known->IsDestroyed() && known->IsEnabled() &&
+      known->GetGameObject().ActiveInHierarchy() && !known->GetGameObject().IsDestroyed()) {
+    return known;
+  }
+  QuorvaneSDK::RewardedVideoScreen* found =
+      GameWorld().FindObjectOfType<QuorvaneSDK::RewardedVideoScreen>();
+  video_ = found;
+  return found;
 }
 
 bool Autopilot::HomeShown() const {
@@ -473,7 +489,11 @@ void Autopilot::LateUpdate() {
   const CoreUI::UIManager* ui = ui_.Get();
   // The result screens clear the track: the counters are kept while the run is on.
   if (!hand || !map || !ui || ui->resultRequestCount != resultsBefore_) return;
-  const RunCounters now = ReadCounters(*hand, *map);
+  // The same counts as ReadCounters, kept from the track's listing instead of a walk of it.
+  tally_.Update(*map);
+  RunCounters now = HandCounters(*hand, *map);
+  now.enemiesKilled = tally_.EnemiesKilled();
+  now.blocksBroken = tally_.BlocksBroken();
   counters_.bullets = now.bullets;
   counters_.maxBullets = now.maxBullets;
   if (now.gunsLoaded > 0) counters_.gunsLoaded = now.gunsLoaded;

@@ -9,6 +9,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/TrackTally.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -156,6 +157,9 @@ class Autopilot : public Engine::Component {
   /// The counters of the run on now.
   [[nodiscard]] static RunCounters ReadCounters(const HandController& hand,
                                                 const GamePlay::MapController& map);
+  /// The counters read from the hand and the reload sign alone (no enemies, no blocks).
+  [[nodiscard]] static RunCounters HandCounters(const HandController& hand,
+                                                const GamePlay::MapController& map);
   /// "level L: win|lose, S s, bullets B/72, guns loaded G, enemies killed E, blocks broken K,
   /// money +M" with a newline.
   [[nodiscard]] static std::string LevelLine(int level, bool win, double seconds,
@@ -270,6 +274,10 @@ class Autopilot : public Engine::Component {
   int moneyBefore_ = 0;
   double runStart_ = 0.0;
   RunCounters counters_;
+  /// The enemies killed and blocks broken on the track, kept up to date each frame of the run.
+  TrackTally tally_;
+  /// The video screen, once found.
+  mutable Engine::Ref<QuorvaneSDK::RewardedVideoScreen> video_;
   bool reloaded_ = false;
   bool sawLoading_ = false;
   double loadingSince_ = -1.0;

@@ -147,6 +147,9 @@ int ParseCommandLine(int argc, char** argv, Options& o, std::ostream& out, std::
   cli.add_option("--screenshot", o.screenshot, "Write a screenshot (with --frames) and exit")
       ->check(PathName("a file or folder name"));
   cli.add_flag("--fps", o.fps, "Show the frame-rate readout");
+  cli.add_flag("--frame-times", o.frameTimes,
+               "Headless: print the median, p90, p99, p99.9 and worst wall time of a frame at the "
+               "end (standard error)");
   cli.add_flag("--hidden", o.hidden, "Keep the window off the screen (with --screenshot)");
   cli.add_flag("--demo-scene", o.demoScene, "Show the renderer's demo scene");
   cli.add_flag("--dump-prefs", o.dumpPrefs, "Print every saved value and exit");

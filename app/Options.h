@@ -12,6 +12,8 @@ struct Options {
   bool autoplay = false;
   bool offline = false;
   bool fps = false;
+  /// Headless: print the percentiles of the frames' wall times to the standard error at the end.
+  bool frameTimes = false;
   bool dumpPrefs = false;
   bool checkContent = false;
   /// Keep the window off the screen (screenshots); drawing still works.

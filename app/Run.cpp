@@ -1,3 +1,5 @@
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include "app/BalanceReport.h"
 #include "app/CheckContent.h"
 #include "app/DemoScene.h"
+#include "app/FrameTimes.h"
 #include "app/LevelRun.h"
 #include "app/Options.h"
 #include "app/ServicesOptions.h"
@@ -115,6 +118,42 @@ int DumpPrefs(const Options& o) {
   return 0;
 }
 
+/// Times frames for --frame-times: the wall clock, and the thread's processor time, which leaves
+/// out the waits for the disk.
+class FrameClock {
+ public:
+  explicit FrameClock(bool on)
+      : on_(on), wall_("wall", on ? 65536 : 0), cpu_("cpu", on ? 65536 : 0) {}
+
+  template <typename F>
+  void Time(F&& frame) {
+    if (!on_) {
+      frame();
+      return;
+    }
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
+    frame();
+    cpu_.Add(ThreadSeconds() - cpuStart);
+    wall_.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+  }
+
+  void Print() const {
+    if (on_) std::cerr << wall_.Summary() << cpu_.Summary();
+  }
+
+ private:
+  static double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+
+  bool on_;
+  FrameTimes wall_;
+  FrameTimes cpu_;
+};
+
 }  // namespace
 
 int Run(const Options& o, const WindowBackEnd& window) {
@@ -194,10 +233,12 @@ int Run(const Options& o, const WindowBackEnd& window) {
     // The autopilot asks to quit when its levels are played; its own time limits stop a stuck
     // walk, and --frames caps it further.
     std::int64_t frame = 0;
+    FrameClock clock(o.frameTimes);
     while (!world.QuitRequested() && (o.frames <= 0 || frame < o.frames)) {
-      world.Step();
+      clock.Time([&world] { world.Step(); });
       ++frame;
     }
+    clock.Print();
     if (!world.QuitRequested()) {
       Engine::Log::Warning("autopilot: stopped by --frames {} before its levels were played",
                            o.frames);
@@ -206,7 +247,14 @@ int Run(const Options& o, const WindowBackEnd& window) {
     return autopilotFailed ? 1 : 0;
   }
   const int frames = o.frames > 0 ? o.frames : 600;
-  world.RunFrames(frames);
+  if (o.frameTimes) {
+    FrameClock clock(true);
+    for (int i = 0; i < frames && !world.QuitRequested(); ++i)
+      clock.Time([&world] { world.Step(); });
+    clock.Print();
+  } else {
+    world.RunFrames(frames);
+  }
   Engine::Log::Info("ran {} frames headless ({:.2f} s of game time)", world.GetTime().frameCount,
                     world.GetTime().time);
   world.Quit();

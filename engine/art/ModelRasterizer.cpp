@@ -59,10 +59,9 @@ void ModelRasterizer::Collect(const GameObject& root, std::vector<Triangle>& out
   CollectTree(root.GetTransform(), toRoot, meshes, out);
 }
 
-std::shared_ptr<const Sprite> ModelRasterizer::Draw(const std::vector<Triangle>& triangles,
-                                                    int width, int height, Style style,
-                                                    std::string path) {
-  if (triangles.empty() || width <= 0 || height <= 0) return nullptr;
+std::vector<unsigned char> ModelRasterizer::Paint(const std::vector<Triangle>& triangles, int width,
+                                                  int height, Style style) {
+  if (triangles.empty() || width <= 0 || height <= 0) return {};
   // Seen from the right side, turned a little so the top and the far side show: screen x is
   // the model's +Z, screen y its +Y, depth towards the viewer its +X.
   glm::mat4 view = glm::rotate(glm::mat4(1.0f), glm::radians(8.0f), glm::vec3(0, 0, 1));
@@ -188,11 +187,7 @@ std::shared_ptr<const Sprite> ModelRasterizer::Draw(const std::vector<Triangle>&
   }
 
   // Down to the sprite's size, premultiplied while averaging.
-  auto sprite = std::make_shared<Sprite>();
-  sprite->path = std::move(path);
-  sprite->width = width;
-  sprite->height = height;
-  sprite->pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       glm::vec4 sum{0.0f};
@@ -205,13 +200,40 @@ std::shared_ptr<const Sprite> ModelRasterizer::Draw(const std::vector<Triangle>&
       }
       sum /= static_cast<float>(SUPERSAMPLE * SUPERSAMPLE);
       const glm::vec3 straight = sum.a > 0.0f ? glm::vec3(sum) / sum.a : glm::vec3(0.0f);
-      unsigned char* out = sprite->pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      unsigned char* out = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
       for (int k = 0; k < 3; ++k)
         out[k] =
             static_cast<unsigned char>(std::lround(std::clamp(straight[k], 0.0f, 1.0f) * 255.0f));
       out[3] = static_cast<unsigned char>(std::lround(std::clamp(sum.a, 0.0f, 1.0f) * 255.0f));
     }
   }
+  return rgba;
+}
+
+std::shared_ptr<const Sprite> ModelRasterizer::Draw(const std::vector<Triangle>& triangles,
+                                                    int width, int height, Style style,
+                                                    std::string path) {
+  if (triangles.empty() || width <= 0 || height <= 0) return nullptr;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = std::move(path);
+  sprite->width = width;
+  sprite->height = height;
+  sprite->pixels = Paint(triangles, width, height, style);
+  return sprite;
+}
+
+std::shared_ptr<const Sprite> ModelRasterizer::Later(std::vector<Triangle> triangles, int width,
+                                                     int height, Style style, std::string path) {
+  if (triangles.empty() || width <= 0 || height <= 0) return nullptr;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = std::move(path);
+  sprite->width = width;
+  sprite->height = height;
+  // Kept until painted, which a headless run never asks for: no room to spare.
+  triangles.shrink_to_fit();
+  sprite->paint = [triangles = std::move(triangles), width, height, style] {
+    return Paint(triangles, width, height, style);
+  };
   return sprite;
 }
 

@@ -39,6 +39,15 @@ class ModelRasterizer {
   [[nodiscard]] static std::shared_ptr<const Sprite> Draw(const std::vector<Triangle>& triangles,
                                                           int width, int height, Style style,
                                                           std::string path);
+  /// The sprite Draw would make, with its pixels painted the first time they are asked for
+  /// (Sprite::Pixels); the triangles are kept until then.
+  [[nodiscard]] static std::shared_ptr<const Sprite> Later(std::vector<Triangle> triangles,
+                                                           int width, int height, Style style,
+                                                           std::string path);
+  /// The RGBA8 pixels (straight alpha, rows from the top) of Draw; empty when there are no
+  /// triangles.
+  [[nodiscard]] static std::vector<unsigned char> Paint(const std::vector<Triangle>& triangles,
+                                                        int width, int height, Style style);
 };
 
 }  // namespace Engine

@@ -63,21 +63,40 @@ void SpritePainter::Shadow(const Shape& shape, glm::vec2 offset, float softness,
        [&](glm::vec2) { return color; });
 }
 
-std::shared_ptr<const Sprite> SpritePainter::Finish(std::string path) const {
-  auto sprite = std::make_shared<Sprite>();
-  sprite->path = std::move(path);
-  sprite->width = width_;
-  sprite->height = height_;
-  sprite->pixels.resize(pixels_.size() * 4);
+std::vector<unsigned char> SpritePainter::Rgba() const {
+  std::vector<unsigned char> rgba(pixels_.size() * 4);
   for (std::size_t i = 0; i < pixels_.size(); ++i) {
     const glm::vec4 c = pixels_[i];
     const float a = std::clamp(c.a, 0.0f, 1.0f);
     const glm::vec3 straight = a > 0.0f ? glm::vec3(c) / a : glm::vec3(0.0f);
     for (int k = 0; k < 3; ++k)
-      sprite->pixels[i * 4 + static_cast<std::size_t>(k)] =
+      rgba[i * 4 + static_cast<std::size_t>(k)] =
           static_cast<unsigned char>(std::lround(std::clamp(straight[k], 0.0f, 1.0f) * 255.0f));
-    sprite->pixels[i * 4 + 3] = static_cast<unsigned char>(std::lround(a * 255.0f));
+    rgba[i * 4 + 3] = static_cast<unsigned char>(std::lround(a * 255.0f));
   }
+  return rgba;
+}
+
+std::shared_ptr<const Sprite> SpritePainter::Finish(std::string path) const {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = std::move(path);
+  sprite->width = width_;
+  sprite->height = height_;
+  sprite->pixels = Rgba();
+  return sprite;
+}
+
+std::shared_ptr<const Sprite> SpritePainter::Later(std::string path, int width, int height,
+                                                   std::function<void(SpritePainter&)> paint) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = std::move(path);
+  sprite->width = std::max(width, 1);
+  sprite->height = std::max(height, 1);
+  sprite->paint = [width, height, paint = std::move(paint)] {
+    SpritePainter canvas(width, height);
+    paint(canvas);
+    return canvas.Rgba();
+  };
   return sprite;
 }
 

@@ -34,6 +34,12 @@ class SpritePainter {
 
   /// The finished sprite (RGBA8, straight alpha, rows from the top).
   [[nodiscard]] std::shared_ptr<const Sprite> Finish(std::string path) const;
+  /// The canvas as RGBA8, straight alpha, rows from the top (the pixels Finish gives).
+  [[nodiscard]] std::vector<unsigned char> Rgba() const;
+  /// A sprite of `width` x `height` whose pixels `paint` draws on a fresh canvas the first time
+  /// they are asked for (Sprite::Pixels), the same pixels Finish would have given then.
+  [[nodiscard]] static std::shared_ptr<const Sprite> Later(
+      std::string path, int width, int height, std::function<void(SpritePainter&)> paint);
   [[nodiscard]] int Width() const noexcept { return width_; }
   [[nodiscard]] int Height() const noexcept { return height_; }
   [[nodiscard]] glm::vec2 Size() const noexcept { return {width_, height_}; }

@@ -328,8 +328,9 @@ void GlRenderer::Prewarm(const std::shared_ptr<const Sprite>& sprite) {
 }
 
 GLuint GlRenderer::TextureOf(const Sprite* raw, const std::shared_ptr<const Sprite>& shared) {
+  // Pictures made by code are painted here, when a texture first needs them.
   if (!raw || raw->width <= 0 || raw->height <= 0 ||
-      raw->pixels.size() < static_cast<std::size_t>(raw->width) * raw->height * 4) {
+      raw->Pixels().size() < static_cast<std::size_t>(raw->width) * raw->height * 4) {
     return whiteTexture_;
   }
   auto it = textures_.find(raw);
@@ -346,7 +347,7 @@ GLuint GlRenderer::TextureOf(const Sprite* raw, const std::shared_ptr<const Spri
   const int h = raw->height;
   std::vector<unsigned char> data(static_cast<std::size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {
-    const unsigned char* src = raw->pixels.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
+    const unsigned char* src = raw->Pixels().data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
     unsigned char* dst = data.data() + static_cast<std::size_t>(y) * w * 4;
     for (int x = 0; x < w; ++x) {
       const unsigned a = src[x * 4 + 3];

@@ -62,6 +62,16 @@ bool DestroyedInHierarchy(const Transform& t) {
 }  // namespace
 
 ResourceRegistry::ResourceRegistry(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+const std::vector<unsigned char>& Sprite::Pixels() const {
+  if (paint) {
+    // Moved out first: the step is dropped even if it throws, and may not run twice.
+    const auto step = std::move(paint);
+    paint = nullptr;
+    pixels = step();
+  }
+  return pixels;
+}
+
 ResourceRegistry::~ResourceRegistry() = default;
 
 void ResourceRegistry::MissingAsset(std::string_view kind, std::string_view path) const {

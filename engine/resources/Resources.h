@@ -27,12 +27,22 @@ struct TextAsset {
   std::string text;
 };
 
-/// An image made by code or loaded; pixels are RGBA8, rows from the top.
+/// An image made by code or loaded; pixels are RGBA8, rows from the top. A sprite made by code
+/// may come with its size only and a `paint` step that makes its pixels the first time Pixels()
+/// is asked (a texture upload, a PNG): headless runs never pay for pictures nobody sees.
 struct Sprite {
   std::string path;
   int width = 0;
   int height = 0;
-  std::vector<unsigned char> pixels;
+  /// The pixels, once there: set by whoever loads an image, or filled by Pixels().
+  mutable std::vector<unsigned char> pixels;
+  /// Makes `width` x `height` RGBA8 pixels; run once, by Pixels(), and dropped afterwards.
+  mutable std::function<std::vector<unsigned char>()> paint;
+
+  /// The pixels, painted now if they are still to be painted. Main thread only.
+  [[nodiscard]] const std::vector<unsigned char>& Pixels() const;
+  /// The pixels are there (loaded, or painted already).
+  [[nodiscard]] bool IsPainted() const noexcept { return !paint; }
 };
 
 /// Builds a fresh object tree under `parent` (null: at the root) and returns its root.

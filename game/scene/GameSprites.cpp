@@ -61,8 +61,7 @@ void Badge(P& p, vec4 light, vec4 dark) {
          vec4(1.0f, 1.0f, 1.0f, 0.22f));
 }
 
-std::shared_ptr<const Sprite> Coin(std::string path) {
-  P p(256, 256);
+void Coin(P& p) {
   const vec2 c{128, 128};
   p.Shadow(P::Circle(c, 118), {0, 6}, 5, {0, 0, 0, 0.25f});
   p.Fill(P::Circle(c, 120), GOLD_DARK);
@@ -71,11 +70,9 @@ std::shared_ptr<const Sprite> Coin(std::string path) {
   p.Fill(P::Star(c + vec2(0, 4), 58, 25), GOLD_DARK);
   p.Fill(P::Star(c, 54, 23), P::Vertical(70, WHITE, 180, GOLD_LIGHT));
   p.Fill(P::Subtract(P::Circle(c, 100), P::Circle(c + vec2(28, 40), 112)), {1, 1, 1, 0.35f});
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Star(std::string path, bool filled) {
-  P p(256, 256);
+void Star(P& p, bool filled) {
   const vec2 c{128, 136};
   p.Shadow(P::Star(c, 118, 54), {0, 6}, 5, {0, 0, 0, 0.22f});
   p.Fill(P::Star(c, 122, 56), INK);
@@ -85,11 +82,9 @@ std::shared_ptr<const Sprite> Star(std::string path, bool filled) {
   } else {
     p.Fill(P::Star(c, 106, 48), P::Vertical(20, Rgb(130, 145, 175), 230, Rgb(90, 100, 130)));
   }
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Lock(std::string path) {
-  P p(256, 256);
+void Lock(P& p) {
   const auto shackle = P::Subtract(P::Circle({128, 110}, 66), P::Circle({128, 110}, 42));
   const auto shackleCut = P::Subtract(shackle, P::RoundedRect({40, 110}, {216, 250}, 0));
   const auto legs =
@@ -101,67 +96,53 @@ std::shared_ptr<const Sprite> Lock(std::string path) {
   p.Fill(body, P::Vertical(126, GOLD_LIGHT, 240, GOLD_DARK));
   p.Fill(P::Circle({128, 170}, 16), INK);
   p.Fill(P::RoundedRect({120, 172}, {136, 208}, 6), INK);
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Check(std::string path) {
-  P p(256, 256);
+void Check(P& p) {
   Badge(p, Rgb(120, 230, 110), Rgb(40, 160, 60));
   const auto tick =
       P::Union(P::Segment({78, 132}, {112, 166}, 15), P::Segment({112, 166}, {180, 92}, 15));
   p.Fill([&](vec2 q) { return tick(q - vec2(0, 5)); }, {0, 0, 0, 0.2f});
   p.Fill(tick, WHITE);
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Close(std::string path) {
-  P p(256, 256);
+void Close(P& p) {
   Badge(p, Rgb(255, 110, 100), Rgb(215, 40, 50));
   const auto cross =
       P::Union(P::Segment({88, 88}, {168, 168}, 15), P::Segment({168, 88}, {88, 168}, 15));
   p.Fill(cross, WHITE);
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> RedDot(std::string path) {
-  P p(128, 128);
+void RedDot(P& p) {
   p.Fill(P::Circle({64, 64}, 60), WHITE);
   p.Fill(P::Circle({64, 64}, 50), P::Vertical(14, Rgb(255, 100, 90), 114, Rgb(220, 30, 45)));
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Play(std::string path) {
-  P p(256, 256);
+void Play(P& p) {
   p.Fill([](vec2 q) { return P::Polygon({{70, 40}, {70, 216}, {220, 128}})(q) - 14.0f; }, WHITE);
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Video(std::string path) {
-  P p(256, 256);
+void Video(P& p) {
   const auto body = P::RoundedRect({20, 66}, {170, 190}, 26);
   const auto lens = P::Polygon({{160, 128}, {236, 74}, {236, 182}});
   p.Fill([&](vec2 q) { return std::min(body(q), lens(q) - 8.0f); }, WHITE);
   p.Fill(P::Polygon({{74, 100}, {74, 156}, {120, 128}}), Rgb(60, 160, 255));
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Gear(std::string path) {
-  P p(256, 256);
+void Gear(P& p) {
   const vec2 c{128, 128};
   P::Shape teeth = P::Circle(c, 82);
   for (int i = 0; i < 8; ++i) {
     teeth = P::Union(teeth, Rotated(P::RoundedRect({110, 16}, {146, 70}, 8), c, PI * i / 4.0f));
   }
   p.Fill(P::Subtract(teeth, P::Circle(c, 38)), WHITE);
-  return p.Finish(std::move(path));
 }
 
 P::Shape Speaker() {
   return P::Polygon({{30, 96}, {78, 96}, {138, 40}, {138, 216}, {78, 160}, {30, 160}});
 }
 
-std::shared_ptr<const Sprite> Sound(std::string path, bool on) {
-  P p(256, 256);
+void Sound(P& p, bool on) {
   p.Fill([](vec2 q) { return Speaker()(q) - 6.0f; }, WHITE);
   if (on) {
     for (float r : {62.0f, 98.0f}) {
@@ -180,11 +161,9 @@ std::shared_ptr<const Sprite> Sound(std::string path, bool on) {
     p.Fill(P::Union(P::Segment({166, 96}, {226, 160}, 12), P::Segment({226, 96}, {166, 160}, 12)),
            WHITE);
   }
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Vibrate(std::string path) {
-  P p(256, 256);
+void Vibrate(P& p) {
   p.Fill(P::Subtract(P::RoundedRect({82, 30}, {174, 226}, 18),
                      P::RoundedRect({96, 52}, {160, 196}, 6)),
          WHITE);
@@ -197,20 +176,16 @@ std::shared_ptr<const Sprite> Vibrate(std::string path) {
                                       P::Segment({x + side * 14, 160}, {x, 190}, 7)))),
            WHITE);
   }
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Glow(std::string path) {
-  P p(256, 256);
+void Glow(P& p) {
   p.Fill(P::Circle({128, 128}, 128), [](vec2 q) {
     const float t = std::clamp(glm::length(q - vec2(128)) / 128.0f, 0.0f, 1.0f);
     return vec4(1.0f, 1.0f, 1.0f, (1.0f - t) * (1.0f - t));
   });
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Rays(std::string path) {
-  P p(512, 512);
+void Rays(P& p) {
   const vec2 c{256, 256};
   for (int i = 0; i < 12; ++i) {
     const float a0 = 2.0f * PI * (i - 0.18f) / 12.0f;
@@ -222,25 +197,19 @@ std::shared_ptr<const Sprite> Rays(std::string path) {
       return vec4(1.0f, 1.0f, 1.0f, 0.8f * (1.0f - t));
     });
   }
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Circle(std::string path) {
-  P p(256, 256);
+void Circle(P& p) {
   p.Fill(P::Circle({128, 128}, 126), WHITE);
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Arrow(std::string path) {
-  P p(256, 256);
+void Arrow(P& p) {
   const auto arrow =
       P::Polygon({{30, 100}, {140, 100}, {140, 50}, {230, 128}, {140, 206}, {140, 156}, {30, 156}});
   p.Fill([&](vec2 q) { return arrow(q) - 6.0f; }, WHITE);
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Hand(std::string path) {
-  P p(256, 256);
+void Hand(P& p) {
   const auto finger = P::RoundedRect({96, 18}, {140, 140}, 22);
   const auto palm = P::RoundedRect({82, 110}, {206, 236}, 40);
   const auto knuckles = P::Union(P::RoundedRect({138, 92}, {172, 150}, 17),
@@ -249,11 +218,9 @@ std::shared_ptr<const Sprite> Hand(std::string path) {
   const auto hand = P::Union(P::Union(finger, palm), P::Union(knuckles, thumb));
   p.Fill([&](vec2 q) { return hand(q) - 8.0f; }, INK);
   p.Fill(hand, P::Vertical(18, WHITE, 236, Rgb(225, 232, 245)));
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> BoardDamage(std::string path) {
-  P p(256, 256);
+void BoardDamage(P& p) {
   Badge(p, Rgb(255, 120, 90), Rgb(210, 40, 40));
   // A bullet leaning forward.
   const auto bullet =
@@ -264,17 +231,14 @@ std::shared_ptr<const Sprite> BoardDamage(std::string path) {
               {128, 128}, -0.6f);
   p.Fill([&](vec2 q) { return bullet(q) - 7.0f; }, INK);
   p.Fill(bullet, P::Vertical(50, GOLD_LIGHT, 200, GOLD_DARK));
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> BoardFireRate(std::string path) {
-  P p(256, 256);
+void BoardFireRate(P& p) {
   Badge(p, Rgb(110, 190, 255), Rgb(30, 100, 220));
   const auto bolt =
       P::Polygon({{146, 34}, {76, 140}, {122, 140}, {104, 222}, {180, 108}, {134, 108}});
   p.Fill([&](vec2 q) { return bolt(q) - 7.0f; }, INK);
   p.Fill(bolt, P::Vertical(34, Rgb(255, 250, 150), 222, Rgb(255, 190, 30)));
-  return p.Finish(std::move(path));
 }
 
 bool ParseSize(std::string_view s, int& w, int& h) {
@@ -309,8 +273,7 @@ bool ButtonColour(std::string_view name, vec4& light, vec4& dark) {
   return false;
 }
 
-std::shared_ptr<const Sprite> Button(std::string path, vec4 light, vec4 dark, int w, int h) {
-  P p(w, h);
+void Button(P& p, vec4 light, vec4 dark, int w, int h) {
   const float fw = static_cast<float>(w);
   const float fh = static_cast<float>(h);
   const float r = std::min(fw, fh) * 0.3f;
@@ -320,24 +283,19 @@ std::shared_ptr<const Sprite> Button(std::string path, vec4 light, vec4 dark, in
   p.Fill(P::RoundedRect({2, 2}, {fw - 2, fh - lip}, r - 2), P::Vertical(0, light, fh - lip, dark));
   p.Fill(P::RoundedRect({fh * 0.12f, fh * 0.08f}, {fw - fh * 0.12f, fh * 0.42f}, r * 0.6f),
          vec4(1.0f, 1.0f, 1.0f, 0.28f));
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Panel(std::string path, int w, int h) {
-  P p(w, h);
+void Panel(P& p, int w, int h) {
   const float fw = static_cast<float>(w);
   const float fh = static_cast<float>(h);
   const float r = std::min(fw, fh) * 0.08f;
   p.Fill(P::RoundedRect({0, 0}, {fw, fh}, r), Rgb(196, 208, 228));
   p.Fill(P::RoundedRect({5, 5}, {fw - 5, fh - 9}, r - 4),
          P::Vertical(0, WHITE, fh, Rgb(236, 241, 250)));
-  return p.Finish(std::move(path));
 }
 
-std::shared_ptr<const Sprite> Rounded(std::string path, int w, int h, float r) {
-  P p(w, h);
+void Rounded(P& p, int w, int h, float r) {
   p.Fill(P::RoundedRect({0, 0}, {static_cast<float>(w), static_cast<float>(h)}, r), WHITE);
-  return p.Finish(std::move(path));
 }
 
 std::shared_ptr<const Sprite> GunPicture(std::string_view path, std::string_view prefix) {
@@ -364,7 +322,7 @@ std::shared_ptr<const Sprite> GunPicture(std::string_view path, std::string_view
     style = ModelRasterizer::Style::Unlock;
     size = 384;
   }
-  auto sprite = ModelRasterizer::Draw(triangles, size, size, style, std::string(path));
+  auto sprite = ModelRasterizer::Later(std::move(triangles), size, size, style, std::string(path));
   if (!sprite) Log::Error("sprite '{}': the model '{}' has no meshes", path, model);
   return sprite;
 }
@@ -375,27 +333,37 @@ std::shared_ptr<const Sprite> GameSprites::Make(std::string_view path) {
   for (std::string_view prefix : {"GunIcons/", "GunShadows/", "UnlockGunIcons/"}) {
     if (path.starts_with(prefix)) return GunPicture(path, prefix);
   }
-  const std::string p(path);
-  if (path == "BoardIcon/Damage") return BoardDamage(p);
-  if (path == "BoardIcon/FireRate") return BoardFireRate(p);
-  if (path == "UI/Coin") return Coin(p);
-  if (path == "UI/Star") return Star(p, true);
-  if (path == "UI/StarEmpty") return Star(p, false);
-  if (path == "UI/Lock") return Lock(p);
-  if (path == "UI/Check") return Check(p);
-  if (path == "UI/Badge") return RedDot(p);
-  if (path == "UI/Close") return Close(p);
-  if (path == "UI/Play") return Play(p);
-  if (path == "UI/Video") return Video(p);
-  if (path == "UI/Gear") return Gear(p);
-  if (path == "UI/Sound") return Sound(p, true);
-  if (path == "UI/SoundOff") return Sound(p, false);
-  if (path == "UI/Vibrate") return Vibrate(p);
-  if (path == "UI/Glow") return Glow(p);
-  if (path == "UI/Rays") return Rays(p);
-  if (path == "UI/Circle") return Circle(p);
-  if (path == "UI/Arrow") return Arrow(p);
-  if (path == "UI/Hand") return Hand(p);
+  // The named pictures: their size now, their pixels when first asked for.
+  struct Named {
+    std::string_view path;
+    int size;
+    void (*paint)(P&);
+  };
+  static constexpr Named named[] = {
+      {"BoardIcon/Damage", 256, BoardDamage},
+      {"BoardIcon/FireRate", 256, BoardFireRate},
+      {"UI/Coin", 256, Coin},
+      {"UI/Star", 256, [](P& p) { Star(p, true); }},
+      {"UI/StarEmpty", 256, [](P& p) { Star(p, false); }},
+      {"UI/Lock", 256, Lock},
+      {"UI/Check", 256, Check},
+      {"UI/Badge", 128, RedDot},
+      {"UI/Close", 256, Close},
+      {"UI/Play", 256, Play},
+      {"UI/Video", 256, Video},
+      {"UI/Gear", 256, Gear},
+      {"UI/Sound", 256, [](P& p) { Sound(p, true); }},
+      {"UI/SoundOff", 256, [](P& p) { Sound(p, false); }},
+      {"UI/Vibrate", 256, Vibrate},
+      {"UI/Glow", 256, Glow},
+      {"UI/Rays", 512, Rays},
+      {"UI/Circle", 256, Circle},
+      {"UI/Arrow", 256, Arrow},
+      {"UI/Hand", 256, Hand},
+  };
+  for (const Named& n : named) {
+    if (n.path == path) return P::Later(std::string(path), n.size, n.size, n.paint);
+  }
   int w = 0;
   int h = 0;
   if (path.starts_with("UI/Button/")) {
@@ -405,10 +373,13 @@ std::shared_ptr<const Sprite> GameSprites::Make(std::string_view path) {
     vec4 dark{1.0f};
     if (slash != std::string_view::npos && ButtonColour(rest.substr(0, slash), light, dark) &&
         ParseSize(rest.substr(slash + 1), w, h)) {
-      return Button(p, light, dark, w, h);
+      return P::Later(std::string(path), w, h,
+                      [light, dark, w, h](P& p) { Button(p, light, dark, w, h); });
     }
   }
-  if (path.starts_with("UI/Panel/") && ParseSize(path.substr(9), w, h)) return Panel(p, w, h);
+  if (path.starts_with("UI/Panel/") && ParseSize(path.substr(9), w, h)) {
+    return P::Later(std::string(path), w, h, [w, h](P& p) { Panel(p, w, h); });
+  }
   if (path.starts_with("UI/Rounded/")) {
     const std::string_view rest = path.substr(11);
     const auto slash = rest.find('/');
@@ -417,7 +388,8 @@ std::shared_ptr<const Sprite> GameSprites::Make(std::string_view path) {
       const std::string_view rs = rest.substr(slash + 1);
       const auto res = std::from_chars(rs.data(), rs.data() + rs.size(), r);
       if (res.ec == std::errc() && res.ptr == rs.data() + rs.size() && r >= 0) {
-        return Rounded(p, w, h, static_cast<float>(r));
+        return P::Later(std::string(path), w, h,
+                        [w, h, r](P& p) { Rounded(p, w, h, static_cast<float>(r)); });
       }
     }
   }

@@ -8,8 +8,10 @@ class ResourceRegistry;
 struct Sprite;
 }  // namespace Engine
 
-/// The game's picture catalogue: the sprites it loads by path, made by code on the CPU the first
-/// time each is loaded (headless runs get them too; no graphics context is needed).
+/// The game's picture catalogue: the sprites it loads by path, made by code on the CPU. Loading one
+/// gives its size at once; its pixels are painted the first time they are asked for
+/// (Sprite::Pixels: a texture upload, a PNG, a test), so headless runs never paint. No graphics
+/// context is needed either way.
 ///
 /// - "GunIcons/<type>/<n>", "GunShadows/<type>/<n>", "UnlockGunIcons/<type>/<n>": the model
 ///   template "GunModels/<type>/<n>" drawn from its right side (256 x 256; the unlock picture

@@ -179,7 +179,8 @@ TEST(Resources, SpriteFactoryMakesEachPathOnceByTheLongestPrefix) {
     return [&made, tag](std::string_view path) -> std::shared_ptr<const Engine::Sprite> {
       made.push_back(std::string(tag) + ":" + std::string(path));
       if (path.ends_with("/none")) return nullptr;
-      return std::make_shared<const Engine::Sprite>(Engine::Sprite{std::string(path), 2, 2, {}});
+      return std::make_shared<const Engine::Sprite>(
+          Engine::Sprite{std::string(path), 2, 2, {}, {}});
     };
   };
   registry.RegisterSpriteFactory("GunIcons/", factory("icons"));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,9 @@ namespace {
 // Pixels that show (soft glows included).
 int OpaquePixels(const Engine::Sprite& s) {
   int n = 0;
-  for (std::size_t i = 3; i < s.pixels.size(); i += 4)
-    n += s.pixels[i] > 40 ? 1 : 0;
+  const auto& pixels = s.Pixels();
+  for (std::size_t i = 3; i < pixels.size(); i += 4)
+    n += pixels[i] > 40 ? 1 : 0;
   return n;
 }
 
@@ -37,39 +39,42 @@ void RegisterToyGun(Engine::ResourceRegistry& registry) {
       });
 }
 
+constexpr const char* NAMED[] = {"UI/Coin",
+                                 "UI/Star",
+                                 "UI/StarEmpty",
+                                 "UI/Lock",
+                                 "UI/Check",
+                                 "UI/Close",
+                                 "UI/Badge",
+                                 "UI/Play",
+                                 "UI/Video",
+                                 "UI/Gear",
+                                 "UI/Sound",
+                                 "UI/SoundOff",
+                                 "UI/Vibrate",
+                                 "UI/Glow",
+                                 "UI/Rays",
+                                 "UI/Circle",
+                                 "UI/Arrow",
+                                 "UI/Hand",
+                                 "BoardIcon/Damage",
+                                 "BoardIcon/FireRate",
+                                 "UI/Button/green/300x120",
+                                 "UI/Panel/600x400",
+                                 "UI/Rounded/100x40/20",
+                                 "GunIcons/2/3",
+                                 "GunShadows/2/3",
+                                 "UnlockGunIcons/2/3"};
+
 TEST(GameSprites, HeadlessWorldsGetEveryNamedSprite) {
   TestSupport::HeadlessWorld w;
   GameSprites::Register(w->Resources());
   RegisterToyGun(w->Resources());
-  for (const char* path : {"UI/Coin",
-                           "UI/Star",
-                           "UI/StarEmpty",
-                           "UI/Lock",
-                           "UI/Check",
-                           "UI/Close",
-                           "UI/Badge",
-                           "UI/Play",
-                           "UI/Video",
-                           "UI/Gear",
-                           "UI/Sound",
-                           "UI/SoundOff",
-                           "UI/Vibrate",
-                           "UI/Glow",
-                           "UI/Rays",
-                           "UI/Circle",
-                           "UI/Arrow",
-                           "UI/Hand",
-                           "BoardIcon/Damage",
-                           "BoardIcon/FireRate",
-                           "UI/Button/green/300x120",
-                           "UI/Panel/600x400",
-                           "UI/Rounded/100x40/20",
-                           "GunIcons/2/3",
-                           "GunShadows/2/3",
-                           "UnlockGunIcons/2/3"}) {
+  for (const char* path : NAMED) {
     const auto sprite = Engine::Resources::LoadSprite(path);
     ASSERT_TRUE(sprite) << path;
-    EXPECT_EQ(sprite->pixels.size(), static_cast<std::size_t>(sprite->width) * sprite->height * 4);
+    EXPECT_EQ(sprite->Pixels().size(),
+              static_cast<std::size_t>(sprite->width) * sprite->height * 4);
     // Something is drawn, and not everywhere (a badge or icon has transparent corners).
     const int opaque = OpaquePixels(*sprite);
     EXPECT_GT(opaque, sprite->width * sprite->height / 50) << path;
@@ -88,6 +93,39 @@ TEST(GameSprites, HeadlessWorldsGetEveryNamedSprite) {
   EXPECT_EQ(w->Find("IconStudio"), nullptr);
 }
 
+TEST(GameSprites, PicturesArePaintedOnlyWhenTheirPixelsAreAskedFor) {
+  // One world asks for the pixels as each picture is made; the other only after a few frames,
+  // once the gun's model copy is gone. Both get the same pixels.
+  std::vector<std::vector<unsigned char>> painted;
+  {
+    TestSupport::HeadlessWorld early;
+    GameSprites::Register(early->Resources());
+    RegisterToyGun(early->Resources());
+    for (const char* path : NAMED) {
+      const auto sprite = early->Resources().LoadSprite(path);
+      ASSERT_TRUE(sprite) << path;
+      painted.push_back(sprite->Pixels());
+    }
+  }
+  TestSupport::HeadlessWorld late;
+  GameSprites::Register(late->Resources());
+  RegisterToyGun(late->Resources());
+  std::vector<std::shared_ptr<const Engine::Sprite>> sprites;
+  for (const char* path : NAMED) {
+    sprites.push_back(late->Resources().LoadSprite(path));
+    ASSERT_TRUE(sprites.back()) << path;
+    EXPECT_FALSE(sprites.back()->IsPainted()) << path;
+    EXPECT_TRUE(sprites.back()->pixels.empty()) << path;
+  }
+  late.RunFrames(3);
+  for (std::size_t i = 0; i < sprites.size(); ++i) {
+    EXPECT_EQ(sprites[i]->Pixels(), painted[i]) << NAMED[i];
+    EXPECT_TRUE(sprites[i]->IsPainted()) << NAMED[i];
+    // The same picture loaded again is the one already painted.
+    EXPECT_EQ(late->Resources().LoadSprite(NAMED[i]), sprites[i]) << NAMED[i];
+  }
+}
+
 TEST(GameSprites, SilhouetteCoversTheIconsShapeInOneColour) {
   TestSupport::HeadlessWorld w;
   RegisterToyGun(w->Resources());
@@ -95,9 +133,9 @@ TEST(GameSprites, SilhouetteCoversTheIconsShapeInOneColour) {
   const auto shadow = GameSprites::Make("GunShadows/2/3");
   ASSERT_TRUE(icon && shadow);
   std::set<std::array<unsigned char, 3>> colours;
-  for (std::size_t i = 0; i < shadow->pixels.size(); i += 4) {
-    if (shadow->pixels[i + 3] == 255)
-      colours.insert({shadow->pixels[i], shadow->pixels[i + 1], shadow->pixels[i + 2]});
+  const auto& px = shadow->Pixels();
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    if (px[i + 3] == 255) colours.insert({px[i], px[i + 1], px[i + 2]});
   }
   EXPECT_EQ(colours.size(), 1u);
   // The icon carries an outline around the same shape, so it covers at least as much.

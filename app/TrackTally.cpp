@@ -1,0 +1,81 @@
+#include "app/TrackTally.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/track/BlockModel.h"
+#include "game/track/EnemyController.h"
+#include "game/track/MapController.h"
+
+namespace App {
+namespace {
+
+template <typename T>
+void ListBelow(const Engine::Transform& t, std::vector<Engine::Ref<T>>& out) {
+  if (T* c = t.GetGameObject().GetComponent<T>()) out.emplace_back(c);
+  for (const Engine::Transform* child : t.Children())
+    ListBelow(*child, out);
+}
+
+// Calls `visit` with each piece of the track, in order: the enemies' parent, then each line of
+// the wall, each followed by its children. A line that is gone is visited as null.
+template <typename F>
+void ForEachPiece(const GamePlay::MapController& map, F&& visit) {
+  auto piece = [&visit](const Engine::Transform* t) {
+    visit(t);
+    if (!t) return;
+    for (const Engine::Transform* child : t->Children())
+      visit(child);
+  };
+  piece(map.enemiesTrans.Get());
+  for (const Engine::Ref<Engine::Transform>& line : map.blockLines)
+    piece(line.Get());
+}
+
+}  // namespace
+
+bool TrackTally::SamePieces(const GamePlay::MapController& map) const {
+  std::size_t i = 0;
+  bool same = true;
+  ForEachPiece(map, [this, &i, &same](const Engine::Transform* t) {
+    if (!same) return;
+    if (i >= pieces_.size()) {
+      same = false;
+      return;
+    }
+    const Piece& known = pieces_[i++];
+    // A piece destroyed since reads as null here, so a new one in its place differs.
+    same = known.transform.Get() == t && (!t || known.children == t->ChildCount());
+  });
+  return same && i == pieces_.size();
+}
+
+void TrackTally::List(const GamePlay::MapController& map) {
+  enemies_.clear();
+  blocks_.clear();
+  if (const Engine::Transform* enemies = map.enemiesTrans.Get()) ListBelow(*enemies, enemies_);
+  for (const Engine::Ref<Engine::Transform>& line : map.blockLines) {
+    if (const Engine::Transform* t = line.Get()) ListBelow(*t, blocks_);
+  }
+  pieces_.clear();
+  ForEachPiece(map, [this](const Engine::Transform* t) {
+    pieces_.push_back({Engine::Ref<const Engine::Transform>(t), t ? t->ChildCount() : 0});
+  });
+  listed_ = true;
+  ++listings_;
+}
+
+void TrackTally::Update(const GamePlay::MapController& map) {
+  if (!listed_ || !SamePieces(map)) List(map);
+  enemiesKilled_ = 0;
+  for (const Engine::Ref<GamePlay::EnemyController>& ref : enemies_) {
+    const GamePlay::EnemyController* enemy = ref.Get();
+    if (enemy && enemy->myHeal > 0 && enemy->_heal <= 0) ++enemiesKilled_;
+  }
+  blocksBroken_ = 0;
+  for (const Engine::Ref<GamePlay::BlockModel>& ref : blocks_) {
+    const GamePlay::BlockModel* block = ref.Get();
+    if (block && block->myHeal > 0 && block->_heal <= 0) ++blocksBroken_;
+  }
+}
+
+}  // namespace App
