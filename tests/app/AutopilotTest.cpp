@@ -283,7 +283,7 @@ TEST(Autopilot, GunRowKeepsClearOfANegativeBoardOrTakesItShotUp) {
   ASSERT_TRUE(centred.ended);
   ASSERT_EQ(centred.taken.count(-300), 1u);
   EXPECT_LT(centred.taken.at(-300), 0);
-  EXPECT_LT(centred.damage, 0);
+  EXPECT_EQ(centred.damage, HandController::MIN_BULLET_DAMAGE);
 }
 
 }  // namespace

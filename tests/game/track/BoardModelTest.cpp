@@ -1,5 +1,7 @@
 #include "game/track/BoardModel.h"
 
+#include <algorithm>
+
 #include "engine/render/ParticleSystem.h"
 #include "game/ui/SingleVFXController.h"
 #include "tests/game/track/TrackFixture.h"
@@ -78,8 +80,10 @@ TEST(BoardModel, TakenByTheGuns) {
   f.Probe("Gun", HIT + glm::vec3(0, 0, -5));
   f.Contact();
   EXPECT_FALSE(damage.GetGameObject().ActiveSelf());
+  // Slot 1's 10 would fall to 0; every bullet keeps at least 1.
   for (int slot = 0; slot < 5; ++slot)
-    EXPECT_EQ(f.hand->GetDamage(slot), HandController::bulletDmgDefault[slot] - 10);
+    EXPECT_EQ(f.hand->GetDamage(slot), std::max(HandController::MIN_BULLET_DAMAGE,
+                                                HandController::bulletDmgDefault[slot] - 10));
 }
 
 }  // namespace
