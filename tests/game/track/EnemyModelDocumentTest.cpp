@@ -97,7 +97,9 @@ TEST(EnemyModelDocument, BadDocumentsAreRefusedNamingFileRecordAndField) {
 }
 
 TEST(EnemyModelDocument, EveryFaultIsNamedNotOnlyTheFirst) {
-  std::string text = Edited(R"("pivot": [0.27, 0.92, 0])", R"("pivot": [0.27, 0.92])");
+  // A pivot of two numbers; the shipped one stays behind under another name.
+  std::string text = Edited("\"rightArm\": {\n      \"pivot\": ",
+                            "\"rightArm\": {\n      \"pivot\": [1, 2], \"old\": ");
   const std::size_t at = text.find(R"("rotorSpeed": 900)");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 17, R"("rotorSpeed": "fast")");
