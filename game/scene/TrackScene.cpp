@@ -212,23 +212,29 @@ GameObject& BuildFlyingBullet(World& world, Transform* parent, int slot) {
 
 // --- Enemy-block templates ----------------------------------------------------------------
 
-// One limb of a model at its pivot: parts without a turn are drawn by the limb's own object,
-// the others by a child each. Its meshes are appended to `meshes`.
-GameObject& BuildLimb(World& world, Transform* parent, const char* name,
-                      const EnemyModelDocument::Limb& limb,
-                      std::vector<Engine::MeshRenderer*>& meshes) {
-  GameObject& go = Make(world, name, parent, limb.pivot);
+// The parts of `limb` drawn by `go`, placed from `origin`: parts without a turn are drawn by
+// `go` itself, the others by a child each. Their meshes are appended to `meshes`.
+void AddParts(World& world, GameObject& go, const EnemyModelDocument::Limb& limb, glm::vec3 origin,
+              std::vector<Engine::MeshRenderer*>& meshes) {
   for (std::size_t k = 0; k < limb.parts.size(); ++k) {
     const EnemyModelDocument::Part& part = limb.parts[k];
     GameObject* holder = &go;
-    glm::vec3 offset = part.offset;
+    glm::vec3 offset = origin + part.offset;
     if (part.rotation != glm::vec3(0.0f)) {
-      holder = &Make(world, "Part" + std::to_string(k), &go.GetTransform(), part.offset);
+      holder = &Make(world, "Part" + std::to_string(k), &go.GetTransform(), offset);
       holder->GetTransform().SetLocalEulerAngles(part.rotation);
       offset = glm::vec3(0.0f);
     }
     meshes.push_back(&AddMesh(*holder, part.mesh, part.size, part.color, offset));
   }
+}
+
+// One limb of a model, an object of its own at its pivot.
+GameObject& BuildLimb(World& world, Transform* parent, const char* name,
+                      const EnemyModelDocument::Limb& limb,
+                      std::vector<Engine::MeshRenderer*>& meshes) {
+  GameObject& go = Make(world, name, parent, limb.pivot);
+  AddParts(world, go, limb, glm::vec3(0.0f), meshes);
   return go;
 }
 
@@ -242,7 +248,6 @@ void SetLimbPose(Engine::Animator& animator, const char* state, LimbPose pose, f
 // The figure's limbs move with its animator, each limb in its own way.
 void AnimateLimb(GameObject& limb, Engine::Animator& figure, int name) {
   using Doc = EnemyModelDocument;
-  if (name == Doc::TORSO) return;
   auto& animator = limb.AddComponent<Engine::Animator>();
   animator.follows = figure;
   const bool left = name == Doc::LEFT_ARM || name == Doc::LEFT_LEG;
@@ -290,8 +295,11 @@ GameObject& BuildEnemy(World& world, Transform* parent, const EnemyModelDocument
   anim.SetPose("Knock", AnimatorPoses::EnemyKnock);
   anim.SetPose("Fall", AnimatorPoses::EnemyFall);
   enemy.myAnim = anim;
+  // The torso moves only with the whole figure: the figure's own object draws it.
   std::vector<Engine::MeshRenderer*> meshes;
-  for (int k = 0; k < EnemyModelDocument::LIMBS; ++k) {
+  const EnemyModelDocument::Limb& torso = models.enemy[EnemyModelDocument::TORSO];
+  AddParts(world, figure, torso, torso.pivot, meshes);
+  for (int k = EnemyModelDocument::TORSO + 1; k < EnemyModelDocument::LIMBS; ++k) {
     const auto limb = static_cast<std::size_t>(k);
     GameObject& part = BuildLimb(world, &figure.GetTransform(),
                                  EnemyModelDocument::LIMB_NAMES[limb], models.enemy[limb], meshes);
@@ -392,7 +400,7 @@ GameObject& BuildApache(World& world, Transform* parent,
   GameObject& body = Make(world, "Model", root);
   body.GetTransform().SetLocalEulerAngles(ENEMY_FACING);
   std::vector<Engine::MeshRenderer*> meshes;
-  BuildLimb(world, &body.GetTransform(), "Hull", model.hull, meshes);
+  AddParts(world, body, model.hull, model.hull.pivot, meshes);
   apache.rotor =
       BuildLimb(world, &body.GetTransform(), "Rotor", model.rotor, meshes).GetTransform();
   apache.tailRotor =

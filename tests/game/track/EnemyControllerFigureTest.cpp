@@ -55,16 +55,23 @@ TEST(EnemyController, TheFigureHasHeadTorsoArmsAndLegsFacingTheGuns) {
   TrackFixture f;
   EnemyController& enemy = MakeEnemy(f, 40);
   ASSERT_TRUE(enemy.figure);
-  for (const char* name : {"torso", "head", "leftArm", "rightArm", "leftLeg", "rightLeg"}) {
+  // The figure's own object draws the torso; each other limb turns about its own pivot.
+  std::vector<Engine::MeshRenderer*> torso;
+  enemy.figure->GetComponents(torso);
+  ASSERT_FALSE(torso.empty());
+  EXPECT_EQ(torso.front(), enemy.mySkin.Get()) << "the skin is the torso's";
+  for (const char* name : {"head", "leftArm", "rightArm", "leftLeg", "rightLeg"}) {
     std::vector<Engine::MeshRenderer*> meshes;
     Limb(enemy, name).GetGameObject().GetComponents(meshes);
-    EXPECT_FALSE(meshes.empty() && Limb(enemy, name).ChildCount() == 0) << name << " is drawn";
+    EXPECT_FALSE(meshes.empty()) << name << " is drawn";
+    EXPECT_NE(Limb(enemy, name).GetGameObject().GetComponent<Engine::Animator>(), nullptr) << name;
   }
   EXPECT_GE(Meshes(enemy).size(), 10u);
-  EXPECT_GT(Limb(enemy, "head").LocalPosition().y, Limb(enemy, "torso").LocalPosition().y);
+  EXPECT_GT(Limb(enemy, "head").LocalPosition().y, 0.9f);
+  EXPECT_LT(Limb(enemy, "leftArm").LocalPosition().x, 0.0f);
+  EXPECT_GT(Limb(enemy, "rightArm").LocalPosition().x, 0.0f);
   // Turned as the body is: the figure's face (+z) looks down the track at the guns (-z).
   EXPECT_NEAR(enemy.figure->GetTransform().Forward().z, -1.0f, 1e-4f);
-  // The skin is the torso's: the flash's value lives on it.
   EXPECT_EQ(enemy.mySkin->GetMaterial().name, "EnemySkin");
 }
 
