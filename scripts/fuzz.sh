@@ -29,6 +29,7 @@ declare -A seeds=(
   [WallFuzz]="Wall.json"
   [GunModelsFuzz]="GunModels/models.json"
   [MagazineModelsFuzz]="Magazines/models.json"
+  [EnemyModelsFuzz]="EnemyModels/models.json"
   [RemoteConfigFuzz]="RemoteConfig/RemoteConfigData.json"
   [ScreenLayoutFuzz]="ui/layout.json"
   [ShopLayoutFuzz]="ui/shop.json"
@@ -38,8 +39,9 @@ declare -A seeds=(
   [EventLogFuzz]=""
   [PrefsStoreFuzz]=""  # builds its own save to patch; no shipped file is a database
 )
-targets=(LevelsFuzz EnemyLevelFuzz WallFuzz GunModelsFuzz MagazineModelsFuzz RemoteConfigFuzz
-         ScreenLayoutFuzz ShopLayoutFuzz SdkSettingsFuzz JsonDocumentFuzz EventLogFuzz PrefsStoreFuzz)
+targets=(LevelsFuzz EnemyLevelFuzz WallFuzz GunModelsFuzz MagazineModelsFuzz EnemyModelsFuzz
+         RemoteConfigFuzz ScreenLayoutFuzz ShopLayoutFuzz SdkSettingsFuzz JsonDocumentFuzz EventLogFuzz
+         PrefsStoreFuzz)
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \

@@ -37,6 +37,11 @@ void Animator::ResetTrigger(std::string_view /*trigger*/) {
   // Triggers are consumed when set; nothing stays pending to reset.
 }
 
+void Animator::Play(std::string state) {
+  state_ = std::move(state);
+  stateTime_ = 0.0f;
+}
+
 void Animator::SetPose(std::string state, Pose pose) {
   auto it = std::find_if(poses_.begin(), poses_.end(), [&](auto& p) { return p.first == state; });
   if (it == poses_.end()) {
@@ -47,8 +52,9 @@ void Animator::SetPose(std::string state, Pose pose) {
 }
 
 glm::mat4 Animator::CurrentPose() const {
+  const Animator& source = follows ? *follows : *this;
   for (const auto& [state, pose] : poses_) {
-    if (state == state_ && pose) return pose(stateTime_);
+    if (state == source.state_ && pose) return pose(source.stateTime_);
   }
   return glm::mat4(1.0f);
 }

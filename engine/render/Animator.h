@@ -8,6 +8,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace Engine {
 
@@ -28,6 +29,9 @@ class Animator : public Component {
 
   std::string defaultState = "Idle";
   std::vector<Transition> transitions;
+  /// When set, this animator takes its state and state time from `follows` and shows its own
+  /// poses for them: the limbs of a figure move with the figure's animator, each in its own way.
+  Ref<Animator> follows;
 
   /// Adds a transition taken when `trigger` is set.
   void AddTransition(std::string trigger, std::string toState, std::string fromState = {});
@@ -35,9 +39,12 @@ class Animator : public Component {
   /// for tests and change nothing.
   void SetTrigger(std::string_view trigger);
   void ResetTrigger(std::string_view trigger);
+  /// Enters `state` at once, as a reset does; no trigger is set or counted.
+  void Play(std::string state);
   /// Gives `state` (exact name) its pose, replacing an earlier one; states without one stand still.
   void SetPose(std::string state, Pose pose);
-  /// The current state's pose at the current state time; identity when the state has none.
+  /// The current state's pose at the current state time (those of `follows` when set);
+  /// identity when the state has none.
   [[nodiscard]] glm::mat4 CurrentPose() const;
 
   [[nodiscard]] const std::string& CurrentState() const noexcept { return state_; }

@@ -22,32 +22,15 @@ struct At {
   [[nodiscard]] At In(std::string_view name) const { return {record, Field(name) + "."}; }
 };
 
-bool ReadVec3(const Json& object, const char* field, glm::vec3& out, Reader& faults, const At& at,
-              bool positive = false) {
-  const auto it = object.find(field);
-  if (it == object.end() || !it->is_array() || it->size() != 3) {
-    faults.Error(at.record, at.Field(field), "expected an array of 3 numbers");
-    return false;
-  }
-  for (int i = 0; i < 3; ++i) {
-    const Json& v = (*it)[i];
-    if (!v.is_number() || !std::isfinite(v.get<double>())) {
-      faults.Error(at.record, at.Field(field), "expected an array of 3 numbers");
-      return false;
-    }
-    out[i] = v.get<float>();
-    if (positive && !(out[i] > 0.0f)) {
-      faults.Error(at.record, at.Field(field), "every component must be greater than 0");
-      return false;
-    }
-  }
-  return true;
+bool ReadField3(const Json& object, const char* field, glm::vec3& out, Reader& faults, const At& at,
+                bool positive = false) {
+  return RunModelDocument::ReadVec3(object, at.record, at.path, field, out, faults, positive);
 }
 
 bool ReadColor(const Json& object, const char* field, glm::vec4& out, Reader& faults,
                const At& at) {
   glm::vec3 rgb{1.0f};
-  if (!ReadVec3(object, field, rgb, faults, at)) return false;
+  if (!ReadField3(object, field, rgb, faults, at)) return false;
   for (int i = 0; i < 3; ++i) {
     if (rgb[i] < 0.0f || rgb[i] > 1.0f) {
       faults.Error(at.record, at.Field(field), "colour components must be within 0 to 1");
@@ -78,24 +61,7 @@ bool ReadMesh(const Json& object, Engine::MeshKind& out, Reader& faults, const A
 
 void ReadParts(const Json& record, std::vector<RunModelDocument::Part>& out, Reader& faults,
                const At& at) {
-  const Json* parts = faults.Array(record, at.record, "parts", 1);
-  if (!parts) return;
-  for (std::size_t k = 0; k < parts->size(); ++k) {
-    const Json& p = (*parts)[k];
-    const At partAt = at.In("parts[" + std::to_string(k) + "]");
-    if (!p.is_object()) {
-      faults.Error(at.record, "parts[" + std::to_string(k) + "]",
-                   std::string("expected an object, found ") + Reader::KindOf(p));
-      continue;
-    }
-    RunModelDocument::Part part;
-    bool sound = ReadMesh(p, part.mesh, faults, partAt);
-    sound = ReadVec3(p, "offset", part.offset, faults, partAt) && sound;
-    sound = ReadVec3(p, "size", part.size, faults, partAt, true) && sound;
-    sound = ReadVec3(p, "rotation", part.rotation, faults, partAt) && sound;
-    sound = ReadColor(p, "color", part.color, faults, partAt) && sound;
-    if (sound) out.push_back(part);
-  }
+  RunModelDocument::ReadParts(record, at.record, at.path, out, faults);
 }
 
 // The object member `name` of `record`, or null after a fault saying what it holds.
@@ -173,23 +139,68 @@ bool ReadRecords(const std::string& text, std::string_view file, const char* mem
 
 }  // namespace
 
+bool RunModelDocument::ReadVec3(const Json& object, std::string_view record, std::string_view path,
+                                const char* field, glm::vec3& out, Reader& faults, bool positive) {
+  const std::string name = std::string(path) + field;
+  const auto it = object.find(field);
+  if (it == object.end() || !it->is_array() || it->size() != 3) {
+    faults.Error(record, name, "expected an array of 3 numbers");
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const Json& v = (*it)[i];
+    if (!v.is_number() || !std::isfinite(v.get<double>())) {
+      faults.Error(record, name, "expected an array of 3 numbers");
+      return false;
+    }
+    out[i] = v.get<float>();
+    if (positive && !(out[i] > 0.0f)) {
+      faults.Error(record, name, "every component must be greater than 0");
+      return false;
+    }
+  }
+  return true;
+}
+
+void RunModelDocument::ReadParts(const Json& object, std::string_view record, std::string_view path,
+                                 std::vector<Part>& out, Reader& faults) {
+  const Json* parts = faults.Array(object, {record, path}, "parts", 1);
+  if (!parts) return;
+  for (std::size_t k = 0; k < parts->size(); ++k) {
+    const Json& p = (*parts)[k];
+    const std::string field = std::string(path) + "parts[" + std::to_string(k) + "]";
+    if (!p.is_object()) {
+      faults.Error(record, field, std::string("expected an object, found ") + Reader::KindOf(p));
+      continue;
+    }
+    const At partAt{std::string(record), field + "."};
+    Part part;
+    bool sound = ReadMesh(p, part.mesh, faults, partAt);
+    sound = ReadVec3(p, record, partAt.path, "offset", part.offset, faults) && sound;
+    sound = ReadVec3(p, record, partAt.path, "size", part.size, faults, true) && sound;
+    sound = ReadVec3(p, record, partAt.path, "rotation", part.rotation, faults) && sound;
+    sound = ReadColor(p, "color", part.color, faults, partAt) && sound;
+    if (sound) out.push_back(part);
+  }
+}
+
 bool RunModelDocument::ParseGuns(const std::string& text, std::string_view file, Guns& out,
                                  std::string& error) {
   return ReadRecords(
       text, file, "guns", "gun", out, error,
       [](const Json& record, Gun& gun, Reader& faults, const At& at) {
-        ReadVec3(record, "muzzle", gun.muzzle, faults, at);
+        ReadField3(record, "muzzle", gun.muzzle, faults, at);
         if (const Json* collider =
                 ReadObject(record, "collider", faults, at, "with center and size")) {
-          ReadVec3(*collider, "center", gun.colliderCenter, faults, at.In("collider"));
-          ReadVec3(*collider, "size", gun.colliderSize, faults, at.In("collider"), true);
+          ReadField3(*collider, "center", gun.colliderCenter, faults, at.In("collider"));
+          ReadField3(*collider, "size", gun.colliderSize, faults, at.In("collider"), true);
         }
         const Json* magazine =
             ReadObject(record, "magazine", faults, at, "with position, rotation and scale");
         if (!magazine) return;
         const At in = at.In("magazine");
-        ReadVec3(*magazine, "position", gun.magazinePosition, faults, in);
-        ReadVec3(*magazine, "rotation", gun.magazineRotation, faults, in);
+        ReadField3(*magazine, "position", gun.magazinePosition, faults, in);
+        ReadField3(*magazine, "rotation", gun.magazineRotation, faults, in);
         const auto scale = magazine->find("scale");
         if (scale == magazine->end() || !scale->is_number() || !(scale->get<double>() > 0.0)) {
           faults.Error(in.record, in.Field("scale"), "expected a number greater than 0");
@@ -203,16 +214,16 @@ bool RunModelDocument::ParseMagazines(const std::string& text, std::string_view 
                                       Magazines& out, std::string& error) {
   return ReadRecords(text, file, "magazines", "magazine", out, error,
                      [](const Json& record, Magazine& magazine, Reader& faults, const At& at) {
-                       ReadVec3(record, "top", magazine.top, faults, at);
+                       ReadField3(record, "top", magazine.top, faults, at);
                        const Json* bullets = ReadObject(record, "bullets", faults, at,
                                                         "describing the bullet display");
                        if (!bullets) return;
                        const At in = at.In("bullets");
-                       ReadVec3(*bullets, "start", magazine.bulletStart, faults, in);
-                       ReadVec3(*bullets, "step", magazine.bulletStep, faults, in);
+                       ReadField3(*bullets, "start", magazine.bulletStart, faults, in);
+                       ReadField3(*bullets, "step", magazine.bulletStep, faults, in);
                        ReadInt(*bullets, "columns", 1, 20, magazine.bulletColumns, faults, in);
-                       ReadVec3(*bullets, "columnStep", magazine.bulletColumnStep, faults, in);
-                       ReadVec3(*bullets, "size", magazine.bulletSize, faults, in, true);
+                       ReadField3(*bullets, "columnStep", magazine.bulletColumnStep, faults, in);
+                       ReadField3(*bullets, "size", magazine.bulletSize, faults, in, true);
                        ReadColor(*bullets, "color", magazine.bulletColor, faults, in);
                      });
 }

@@ -5,11 +5,17 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/render/MeshRenderer.h"
 #include "game/data/GunData.h"
+
+namespace Engine {
+class DocumentReader;
+}  // namespace Engine
 
 /// The model documents of the run: the look of the 25 guns ("GunModels/models.json") and of the
 /// 25 magazines ("Magazines/models.json"), by gun type and number.
@@ -74,4 +80,18 @@ class RunModelDocument {
                         std::string& error);
   static bool ParseMagazines(const std::string& text, std::string_view file, Magazines& out,
                              std::string& error);
+
+  // The readers of the model parts, shared with the other model documents. Faults name `record`
+  // and the field behind `path` ("leftArm." gives "field leftArm.parts[0].size").
+
+  /// The member `field` of `object`: 3 finite numbers (each above 0 when `positive`).
+  static bool ReadVec3(const nlohmann::json& object, std::string_view record, std::string_view path,
+                       const char* field, glm::vec3& out, Engine::DocumentReader& faults,
+                       bool positive = false);
+  /// The member "parts" of `object`: an array of at least one part, each with its mesh
+  /// ("box", "cylinder", "sphere", "cone" or "capsule"), offset, size, rotation and colour.
+  /// Sound parts are appended to `out`.
+  static void ReadParts(const nlohmann::json& object, std::string_view record,
+                        std::string_view path, std::vector<Part>& out,
+                        Engine::DocumentReader& faults);
 };

@@ -35,6 +35,9 @@ using Engine::World;
 // The hand: its body sits on the track centre line, the label above it.
 constexpr glm::vec3 HAND_BODY_SIZE{0.2f, 0.3f, 0.3f};
 constexpr glm::vec3 HAND_MODEL_POS{0.0f, -0.2f, -0.05f};
+/// The hand is drawn a little larger than its body so that it reads at the distance of the
+/// running camera.
+constexpr float HAND_MODEL_SCALE = 1.25f;
 constexpr glm::vec3 MAGAZINE_HOLDER_POS{0.0f, -0.02f, 0.0f};
 constexpr glm::vec3 LABEL_POS{0.0f, 0.3f, 0.0f};
 constexpr float LABEL_SIZE = 0.09f;
@@ -46,7 +49,7 @@ constexpr float CAMERA_FIELD_OF_VIEW = 72.0f;
 /// Share of the screen's height at its top where the HUD sits.
 constexpr float LABEL_TOP_BAND = 0.085f;
 
-constexpr glm::vec4 SKIN{0.96f, 0.78f, 0.64f, 1.0f};
+constexpr glm::vec4 SKIN{0.94f, 0.71f, 0.56f, 1.0f};
 constexpr glm::vec4 SLEEVE{0.2f, 0.45f, 0.85f, 1.0f};
 
 GameObject& Child(World& world, std::string name, Transform& parent, glm::vec3 position = {}) {
@@ -85,6 +88,7 @@ const RunModelDocument::Magazine& MagazineOf(const RunModelDocument::Magazines& 
 // The visible hand: a palm holding the magazines, four fingers and a thumb.
 GameObject& BuildHandModel(World& world, Transform& parent) {
   GameObject& holder = Child(world, "HandModel", parent, HAND_MODEL_POS);
+  holder.GetTransform().SetLocalScale(glm::vec3(HAND_MODEL_SCALE));
   GameObject& model = Child(world, "Model", holder.GetTransform());
   auto& animator = model.AddComponent<Engine::Animator>();
   animator.defaultState = "Idle";
@@ -92,30 +96,56 @@ GameObject& BuildHandModel(World& world, Transform& parent) {
   animator.AddTransition("Idle", "Idle");
   animator.SetPose("Reload", AnimatorPoses::HandReload);
   using Engine::MeshKind;
+  // Palm down, fingers curled up round the magazines at the front, the thumb out to the side
+  // and the forearm running back to the sleeve: from behind and above it reads as a hand, and
+  // nothing behind the palm stands higher than it.
   const RunModelDocument::Part parts[] = {
-      {MeshKind::Box, {0.0f, 0.0f, 0.0f}, {0.18f, 0.06f, 0.2f}, {0.0f, 0.0f, 0.0f}, SKIN},
+      // Palm, rounded at the knuckles and at the heel.
+      {MeshKind::Capsule, {0.0f, 0.0f, 0.0f}, {0.065f, 0.22f, 0.19f}, {0.0f, 0.0f, 90.0f}, SKIN},
+      {MeshKind::Capsule, {0.0f, 0.0f, 0.085f}, {0.06f, 0.21f, 0.06f}, {0.0f, 0.0f, 90.0f}, SKIN},
+      {MeshKind::Capsule,
+       {0.0f, -0.003f, -0.085f},
+       {0.055f, 0.18f, 0.055f},
+       {0.0f, 0.0f, 90.0f},
+       SKIN},
+      // Index to little finger, fanning out a little.
+      {MeshKind::Capsule,
+       {-0.075f, 0.075f, 0.14f},
+       {0.045f, 0.14f, 0.045f},
+       {40.0f, 0.0f, 8.0f},
+       SKIN},
+      {MeshKind::Capsule,
+       {-0.025f, 0.08f, 0.145f},
+       {0.047f, 0.155f, 0.047f},
+       {40.0f, 0.0f, 2.0f},
+       SKIN},
+      {MeshKind::Capsule,
+       {0.025f, 0.078f, 0.143f},
+       {0.046f, 0.15f, 0.046f},
+       {40.0f, 0.0f, -3.0f},
+       SKIN},
+      {MeshKind::Capsule,
+       {0.073f, 0.068f, 0.135f},
+       {0.042f, 0.12f, 0.042f},
+       {40.0f, 0.0f, -10.0f},
+       SKIN},
+      // Thumb.
+      {MeshKind::Capsule,
+       {-0.14f, 0.035f, 0.0f},
+       {0.055f, 0.13f, 0.055f},
+       {20.0f, 0.0f, 60.0f},
+       SKIN},
+      // Forearm and sleeve.
+      {MeshKind::Capsule,
+       {0.0f, -0.015f, -0.17f},
+       {0.11f, 0.26f, 0.085f},
+       {90.0f, 0.0f, 0.0f},
+       SKIN},
       {MeshKind::Cylinder,
-       {0.0f, -0.01f, -0.17f},
-       {0.14f, 0.16f, 0.1f},
+       {0.0f, -0.02f, -0.3f},
+       {0.14f, 0.1f, 0.12f},
        {90.0f, 0.0f, 0.0f},
        SLEEVE},
-      {MeshKind::Capsule,
-       {-0.06f, 0.03f, 0.14f},
-       {0.035f, 0.1f, 0.035f},
-       {60.0f, 0.0f, 0.0f},
-       SKIN},
-      {MeshKind::Capsule,
-       {-0.02f, 0.03f, 0.15f},
-       {0.035f, 0.11f, 0.035f},
-       {60.0f, 0.0f, 0.0f},
-       SKIN},
-      {MeshKind::Capsule,
-       {0.02f, 0.03f, 0.15f},
-       {0.035f, 0.11f, 0.035f},
-       {60.0f, 0.0f, 0.0f},
-       SKIN},
-      {MeshKind::Capsule, {0.06f, 0.03f, 0.14f}, {0.035f, 0.1f, 0.035f}, {60.0f, 0.0f, 0.0f}, SKIN},
-      {MeshKind::Capsule, {-0.11f, 0.03f, 0.03f}, {0.04f, 0.09f, 0.04f}, {0.0f, 0.0f, 50.0f}, SKIN},
   };
   for (std::size_t k = 0; k < std::size(parts); ++k) {
     AddMesh(world, model.GetTransform(), parts[k], "Part" + std::to_string(k));

@@ -68,7 +68,7 @@ bool ReadLevels(Engine::ResourceRegistry& registry, std::string& summary, std::s
 bool ReadTrack(Engine::ResourceRegistry& registry, std::string& summary, std::string& error) {
   if (!GamePlay::TrackScene::RegisterTrackTemplates(registry, registry.AssetsDir(), error))
     return false;
-  summary = "the wall and every enemy level";
+  summary = "the wall, the enemy and helicopter models and every enemy level";
   return true;
 }
 
@@ -199,7 +199,7 @@ bool ReadRemoteValues(Engine::ResourceRegistry& registry, std::string& summary,
 
 constexpr std::array<StartupDocuments::Document, 9> DOCUMENTS = {{
     {"levels.json", &ReadLevels},
-    {"Wall.json and EnemyLevels/", &ReadTrack},
+    {"Wall.json, EnemyModels/models.json and EnemyLevels/", &ReadTrack},
     {"EnemyLevels/ named by levels.json", &ReadNamedEnemyLevels},
     {"GunModels/models.json and Magazines/models.json", &ReadRunModels},
     {"ui/layout.json", &ReadScreenLayout},

@@ -27,13 +27,13 @@
 #include "game/scene/AnimatorPoses.h"
 #include "game/scene/TrackDocuments.h"
 #include "game/track/ApacheModel.h"
-#include "game/track/AutoRotatingModel.h"
 #include "game/track/BlockModel.h"
 #include "game/track/BoardModel.h"
 #include "game/track/BulletSignBoardModel.h"
 #include "game/track/EndRaceModel.h"
 #include "game/track/EnemyBodyModel.h"
 #include "game/track/EnemyController.h"
+#include "game/track/EnemyModelDocument.h"
 #include "game/track/EnemyMoneyModel.h"
 #include "game/track/FreeBulletModel.h"
 #include "game/track/FreeBulletsController.h"
@@ -85,6 +85,9 @@ constexpr glm::vec3 APACHE_COLLIDER{TRACK_WIDTH, 1.6f, 1.0f};
 constexpr glm::vec3 SIGN_BOARD_COLLIDER{0.8f, 1.0f, 0.2f};
 constexpr glm::vec3 GROUP_COLLIDER{0.5f, 0.6f, 0.5f};
 constexpr glm::vec3 LINE_COLLIDER{TRACK_WIDTH, 1.5f, 0.3f};
+
+/// Enemies and the helicopter face the guns: their models look along +z, the guns come from -z.
+constexpr glm::vec3 ENEMY_FACING{0.0f, 180.0f, 0.0f};
 
 constexpr glm::vec4 BULLET_BRASS{0.85f, 0.68f, 0.25f, 1.0f};
 constexpr std::array<glm::vec4, CONFIG::AMOUNT_GUN_TYPES> SLOT_BULLET_COLOUR = {
@@ -209,7 +212,65 @@ GameObject& BuildFlyingBullet(World& world, Transform* parent, int slot) {
 
 // --- Enemy-block templates ----------------------------------------------------------------
 
-GameObject& BuildEnemy(World& world, Transform* parent) {
+// The parts of `limb` drawn by `go`, placed from `origin`: parts without a turn are drawn by
+// `go` itself, the others by a child each. Their meshes are appended to `meshes`.
+void AddParts(World& world, GameObject& go, const EnemyModelDocument::Limb& limb, glm::vec3 origin,
+              std::vector<Engine::MeshRenderer*>& meshes) {
+  for (std::size_t k = 0; k < limb.parts.size(); ++k) {
+    const EnemyModelDocument::Part& part = limb.parts[k];
+    GameObject* holder = &go;
+    glm::vec3 offset = origin + part.offset;
+    if (part.rotation != glm::vec3(0.0f)) {
+      holder = &Make(world, "Part" + std::to_string(k), &go.GetTransform(), offset);
+      holder->GetTransform().SetLocalEulerAngles(part.rotation);
+      offset = glm::vec3(0.0f);
+    }
+    meshes.push_back(&AddMesh(*holder, part.mesh, part.size, part.color, offset));
+  }
+}
+
+// One limb of a model, an object of its own at its pivot.
+GameObject& BuildLimb(World& world, Transform* parent, const char* name,
+                      const EnemyModelDocument::Limb& limb,
+                      std::vector<Engine::MeshRenderer*>& meshes) {
+  GameObject& go = Make(world, name, parent, limb.pivot);
+  AddParts(world, go, limb, glm::vec3(0.0f), meshes);
+  return go;
+}
+
+using LimbPose = glm::mat4 (*)(float side, float stateSeconds);
+
+// Gives `animator` the pose of `state` for a limb of `side`.
+void SetLimbPose(Engine::Animator& animator, const char* state, LimbPose pose, float side) {
+  animator.SetPose(state, [pose, side](float t) { return pose(side, t); });
+}
+
+// The figure's limbs move with its animator, each limb in its own way.
+void AnimateLimb(GameObject& limb, Engine::Animator& figure, int name) {
+  using Doc = EnemyModelDocument;
+  auto& animator = limb.AddComponent<Engine::Animator>();
+  animator.follows = figure;
+  const bool left = name == Doc::LEFT_ARM || name == Doc::LEFT_LEG;
+  const float side = left ? -1.0f : 1.0f;
+  switch (name) {
+    case Doc::HEAD:
+      animator.SetPose("Idle", AnimatorPoses::EnemyHeadIdle);
+      animator.SetPose("Knock", AnimatorPoses::EnemyHeadKnock);
+      break;
+    case Doc::LEFT_ARM:
+    case Doc::RIGHT_ARM:
+      SetLimbPose(animator, "Idle", AnimatorPoses::EnemyArmIdle, side);
+      SetLimbPose(animator, "Knock", AnimatorPoses::EnemyArmKnock, side);
+      SetLimbPose(animator, "Fall", AnimatorPoses::EnemyArmFall, side);
+      break;
+    default:
+      SetLimbPose(animator, "Knock", AnimatorPoses::EnemyLegKnock, side);
+      SetLimbPose(animator, "Fall", AnimatorPoses::EnemyLegFall, side);
+      break;
+  }
+}
+
+GameObject& BuildEnemy(World& world, Transform* parent, const EnemyModelDocument& models) {
   GameObject& go = Make(world, "Enemy", parent);
   auto& enemy = go.AddComponent<EnemyController>();
   Transform* root = &go.GetTransform();
@@ -219,19 +280,42 @@ GameObject& BuildEnemy(World& world, Transform* parent) {
   bodyModel.controller = enemy;
   enemy.body = bodyModel;
   AddCollider(body, ENEMY_COLLIDER, {0.0f, 0.6f, 0.0f});
-  Engine::MeshRenderer& skin = AddMesh(body, MeshKind::Capsule, {0.4f, 0.9f, 0.32f},
-                                       {0.45f, 0.75f, 0.3f, 1.0f}, {0.0f, 0.5f, 0.0f});
-  skin.material.name = "EnemySkin";
-  skin.material.SetFloat("_AdjustFresnel", EnemyController::FRESNEL_REST);
-  skin.material.rim = EnemyController::RimOf(EnemyController::FRESNEL_REST);
-  enemy.mySkin = skin;
-  GameObject& head = Make(world, "Head", &body.GetTransform(), {0.0f, 1.05f, 0.0f});
-  AddMesh(head, MeshKind::Sphere, glm::vec3(0.3f), {0.5f, 0.8f, 0.35f, 1.0f});
-  auto& anim = body.AddComponent<Engine::Animator>();
-  anim.AddTransition("knock", "Knock");
-  anim.AddTransition("idle", "Idle");
+
+  // The figure faces the guns as the body does.
+  GameObject& figure = Make(world, "Figure", root);
+  figure.GetTransform().SetLocalEulerAngles(ENEMY_FACING);
+  enemy.figure = figure;
+  auto& anim = figure.AddComponent<Engine::Animator>();
+  anim.AddTransition("knock", "Knock", "Idle");
+  anim.AddTransition("knock", "Knock", "Knock");
+  // A fallen enemy stays down: "idle" only ends a punch.
+  anim.AddTransition("idle", "Idle", "Knock");
+  anim.AddTransition("die", "Fall");
+  anim.SetPose("Idle", AnimatorPoses::EnemyIdle);
   anim.SetPose("Knock", AnimatorPoses::EnemyKnock);
+  anim.SetPose("Fall", AnimatorPoses::EnemyFall);
   enemy.myAnim = anim;
+  // The torso moves only with the whole figure: the figure's own object draws it.
+  std::vector<Engine::MeshRenderer*> meshes;
+  const EnemyModelDocument::Limb& torso = models.enemy[EnemyModelDocument::TORSO];
+  AddParts(world, figure, torso, torso.pivot, meshes);
+  for (int k = EnemyModelDocument::TORSO + 1; k < EnemyModelDocument::LIMBS; ++k) {
+    const auto limb = static_cast<std::size_t>(k);
+    GameObject& part = BuildLimb(world, &figure.GetTransform(),
+                                 EnemyModelDocument::LIMB_NAMES[limb], models.enemy[limb], meshes);
+    AnimateLimb(part, anim, k);
+  }
+  for (Engine::MeshRenderer* mesh : meshes) {
+    mesh->material.rim = EnemyController::RimOf(EnemyController::FRESNEL_REST);
+    // The torso's first mesh is the skin that carries the flash's value.
+    if (!enemy.mySkin) {
+      mesh->material.name = "EnemySkin";
+      mesh->material.SetFloat("_AdjustFresnel", EnemyController::FRESNEL_REST);
+      enemy.mySkin = *mesh;
+    } else {
+      enemy.figureSkin.emplace_back(*mesh);
+    }
+  }
 
   GameObject& drop = Make(world, "Money", root);
   auto& moneyModel = drop.AddComponent<EnemyMoneyModel>();
@@ -306,18 +390,22 @@ GameObject& BuildUpgradeBoard(World& world, Transform* parent) {
   return go;
 }
 
-GameObject& BuildApache(World& world, Transform* parent) {
+GameObject& BuildApache(World& world, Transform* parent,
+                        const EnemyModelDocument::Helicopter& model) {
   GameObject& go = Make(world, "Apache", parent);
-  go.AddComponent<ApacheModel>();
+  auto& apache = go.AddComponent<ApacheModel>();
   Transform* root = &go.GetTransform();
   AddCollider(go, APACHE_COLLIDER, {0.0f, 0.8f, 0.0f});
-  GameObject& hull = Make(world, "Hull", root, {0.0f, 0.9f, 0.0f});
-  AddMesh(hull, MeshKind::Capsule, {0.7f, 0.6f, 1.6f}, {0.3f, 0.36f, 0.25f, 1.0f});
-  GameObject& tail = Make(world, "Tail", root, {0.0f, 1.0f, 1.2f});
-  AddMesh(tail, MeshKind::Box, {0.15f, 0.15f, 1.0f}, {0.3f, 0.36f, 0.25f, 1.0f});
-  GameObject& rotor = Make(world, "Rotor", root, {0.0f, 1.3f, 0.0f});
-  AddMesh(rotor, MeshKind::Box, {2.4f, 0.03f, 0.12f}, {0.15f, 0.15f, 0.15f, 1.0f});
-  rotor.AddComponent<AutoRotatingModel>().speed = glm::vec3(0.0f, 720.0f, 0.0f);
+  // Nose towards the guns.
+  GameObject& body = Make(world, "Model", root);
+  body.GetTransform().SetLocalEulerAngles(ENEMY_FACING);
+  std::vector<Engine::MeshRenderer*> meshes;
+  AddParts(world, body, model.hull, model.hull.pivot, meshes);
+  apache.rotor =
+      BuildLimb(world, &body.GetTransform(), "Rotor", model.rotor, meshes).GetTransform();
+  apache.tailRotor =
+      BuildLimb(world, &body.GetTransform(), "TailRotor", model.tailRotor, meshes).GetTransform();
+  apache.rotorSpeed = model.rotorSpeed;
   return go;
 }
 
@@ -522,12 +610,31 @@ bool TrackScene::RegisterTrackTemplates(Engine::ResourceRegistry& registry,
                                 return BuildFlyingBullet(world, parent, slot);
                               });
   }
-  registry.RegisterTemplate(ENEMY, &BuildEnemy);
   registry.RegisterTemplate(UPGRADE_BOARD, &BuildUpgradeBoard);
-  registry.RegisterTemplate(APACHE, &BuildApache);
 
   const fs::path root(assetsDir);
   std::string text;
+  // The figures are built from their document once per enemy; a refused document leaves them
+  // without parts (start-up refuses it anyway).
+  auto models = std::make_shared<EnemyModelDocument>();
+  const std::string modelsFile(EnemyModelDocument::FILE);
+  if (!TrackDocuments::ReadFile((root / modelsFile).string(), text)) {
+    error += modelsFile + ": cannot be read\n";
+    sound = false;
+  } else {
+    std::string faults;
+    if (!EnemyModelDocument::Parse(text, modelsFile, *models, faults)) {
+      error += faults + "\n";
+      sound = false;
+    }
+  }
+  registry.RegisterTemplate(ENEMY, [models](World& world, Transform* parent) -> GameObject& {
+    return BuildEnemy(world, parent, *models);
+  });
+  registry.RegisterTemplate(APACHE, [models](World& world, Transform* parent) -> GameObject& {
+    return BuildApache(world, parent, models->helicopter);
+  });
+
   const std::string wallFile(TrackDocuments::WALL_FILE);
   WallDocument wall;
   if (!TrackDocuments::ReadFile((root / wallFile).string(), text)) {

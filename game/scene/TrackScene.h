@@ -47,8 +47,9 @@ class TrackScene {
   /// Loose-bullet group sizes the levels use: 1 to 6.
   static constexpr int GROUP_KINDS = 6;
 
-  /// Registers the track's templates, reading assets/Wall.json and every
-  /// assets/EnemyLevels/<n>.json ("EnemyLevels/<n>"). False with the faults in `error`.
+  /// Registers the track's templates, reading assets/Wall.json, the enemy and helicopter models
+  /// (assets/EnemyModels/models.json) and every assets/EnemyLevels/<n>.json ("EnemyLevels/<n>").
+  /// False with the faults in `error`.
   static bool RegisterTrackTemplates(Engine::ResourceRegistry& registry,
                                      const std::string& assetsDir, std::string& error);
   /// Builds the map and the pools under `parent` (null: at the root). Needs the templates.

@@ -44,10 +44,9 @@ void EnemyController::Init() {
   if (hitVFX) hitVFX->GetGameObject().SetActive(false);
   if (deadVFX) deadVFX->GetGameObject().SetActive(false);
 
-  if (mySkin) {
-    mySkin->GetMaterial().SetFloat(FRESNEL, FRESNEL_REST);
-    mySkin->GetMaterial().rim = RimOf(FRESNEL_REST);
-  }
+  WriteSkin(FRESNEL_REST);
+  if (figure) figure->SetActive(true);
+  if (myAnim) myAnim->Play(myAnim->defaultState);
   GetGameObject().SetActive(true);
 }
 
@@ -67,6 +66,7 @@ void EnemyController::Defeated() {
   if (canvasGO) canvasGO->SetActive(false);
   GetGameObject().SetActive(true);
   if (deadVFX) deadVFX->Play(nullptr, false, false);
+  if (myAnim) myAnim->SetTrigger("die");
   TrackLinks::Vibrate();
 }
 
@@ -74,6 +74,7 @@ void EnemyController::Disappear() {
   TrackLinks::PlaySound("Collect_money");
   if (body) body->GetGameObject().SetActive(false);
   if (money) money->GetGameObject().SetActive(false);
+  if (figure) figure->SetActive(false);
   if (moneyVFX) moneyVFX->Play(nullptr, false);
 
   DataCore::DataBaseManager& data = TrackLinks::Data();
@@ -102,13 +103,21 @@ float EnemyController::RimOf(float adjustFresnel) {
          RIM_FLASH * std::clamp((adjustFresnel - FRESNEL_REST) / FRESNEL_SPAN, 0.0f, 1.0f);
 }
 
+void EnemyController::WriteSkin(float adjustFresnel) {
+  const float rim = RimOf(adjustFresnel);
+  if (mySkin) {
+    mySkin->GetMaterial().SetFloat(FRESNEL, adjustFresnel);
+    mySkin->GetMaterial().rim = rim;
+  }
+  for (const Engine::Ref<Engine::MeshRenderer>& part : figureSkin) {
+    if (part) part->GetMaterial().rim = rim;
+  }
+}
+
 void EnemyController::ChangeSkin() {
-  Engine::Ref<Engine::MeshRenderer> skin = mySkin;
-  auto write = [skin](float value) {
-    if (!skin) return;
-    Engine::Material& material = skin->GetMaterial();
-    material.SetFloat(FRESNEL, value);
-    material.rim = RimOf(value);
+  Engine::Ref<EnemyController> self = *this;
+  auto write = [self](float value) {
+    if (self) self->WriteSkin(value);
   };
   Engine::Tweens::Value(FRESNEL_REST, FRESNEL_FLASH, FLASH_HALF_TIME, write).OnComplete([write] {
     Engine::Tweens::Value(FRESNEL_FLASH, FRESNEL_REST, FLASH_HALF_TIME, write);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -29,13 +31,19 @@ class EnemyController : public Engine::Component {
   Engine::Ref<EnemyMoneyModel> money;
   Engine::Ref<Engine::GameObject> canvasGO;
   Engine::Ref<Engine::WorldText> healTxt;
-  /// Driven by the triggers "knock" and "idle".
+  /// The figure's animator, driven by the triggers "knock" and "idle" (and "die", which topples
+  /// the figure when the enemy dies).
   Engine::Ref<Engine::Animator> myAnim;
+  /// The visible figure. It stands beside the body rather than in it, so that it can fall after
+  /// the body (and its trigger) is gone; it is hidden with the money drop.
+  Engine::Ref<Engine::GameObject> figure;
   Engine::Ref<CoreUI::SingleVFXController> moneyVFX;
   Engine::Ref<CoreUI::TripleVFXController> hitVFX;
   Engine::Ref<CoreUI::DoubleVFXController> deadVFX;
   /// The body's mesh; its material's "_AdjustFresnel" is the hit flash (7 at rest).
   Engine::Ref<Engine::MeshRenderer> mySkin;
+  /// The figure's other meshes: the hit flash lights them with mySkin.
+  std::vector<Engine::Ref<Engine::MeshRenderer>> figureSkin;
   /// Health left; never below 0.
   int _heal = 0;
 
@@ -50,7 +58,7 @@ class EnemyController : public Engine::Component {
   void Init();
   /// Takes `amount` off the health (nothing for 0 or less); the enemy dies at 0.
   void HealthLoss(int amount);
-  /// The enemy dies and drops its money.
+  /// The enemy dies and drops its money; the figure falls ("die").
   void Defeated();
   /// The money drop is collected and paid.
   void Disappear();
@@ -59,6 +67,11 @@ class EnemyController : public Engine::Component {
   void Punch();
   /// The hit flash: "_AdjustFresnel" 7 to 9.6 and back, 0.1 s each way (the rim light follows).
   void ChangeSkin();
+
+ private:
+  /// Writes an "_AdjustFresnel" value into the skin and its rim light into every mesh of the
+  /// figure.
+  void WriteSkin(float adjustFresnel);
 };
 
 }  // namespace GamePlay

@@ -38,4 +38,29 @@ TEST(Animator, OnlyTheCurrentStatesPoseApplies) {
   EXPECT_EQ(animator.CurrentPose(), glm::mat4(1.0f));
 }
 
+// A limb's animator shows its own poses for the state and time of the animator it follows.
+TEST(Animator, AFollowerShowsItsOwnPoseForTheLeadersState) {
+  TestSupport::HeadlessWorld w;
+  auto& leader = w->CreateGameObject("Figure").AddComponent<Engine::Animator>();
+  leader.AddTransition("jump", "Jump");
+  auto& arm = w->CreateGameObject("Arm").AddComponent<Engine::Animator>();
+  arm.follows = leader;
+  arm.SetPose("Jump", [](float t) { return glm::translate(glm::mat4(1.0f), {t, 0.0f, 0.0f}); });
+  w.RunFrames(1);
+  EXPECT_EQ(arm.CurrentPose(), glm::mat4(1.0f));
+
+  leader.SetTrigger("jump");
+  w.RunFor(0.5);
+  EXPECT_NEAR(arm.CurrentPose()[3].x, leader.StateTime(), 1e-6f);
+  EXPECT_EQ(arm.TriggerCount("jump"), 0) << "the follower sets no triggers of its own";
+
+  // Play enters a state at once, from its start, without a trigger.
+  leader.Play("Jump");
+  EXPECT_EQ(leader.StateTime(), 0.0f);
+  EXPECT_EQ(leader.TriggerCount("jump"), 1);
+  leader.Play("Idle");
+  EXPECT_EQ(leader.CurrentState(), "Idle");
+  EXPECT_EQ(arm.CurrentPose(), glm::mat4(1.0f));
+}
+
 }  // namespace

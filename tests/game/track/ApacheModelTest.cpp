@@ -1,5 +1,13 @@
 #include "game/track/ApacheModel.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/Time.h"
+
 #include "game/services/SDKManager.h"
 #include "tests/game/track/TrackFixture.h"
 
@@ -32,6 +40,38 @@ TEST(ApacheModel, BulletsVanishAndTheGunsWin) {
   EXPECT_EQ(f.ui->lastResultScreen, CoreUI::UIManager::ResultScreen::Win);
   EXPECT_EQ(f.ui->lastResultValue, 35);
   EXPECT_TRUE(QuorvaneSDK::SDKManager::SentAFEvents().empty());
+}
+
+TEST(ApacheModel, RotorsTurnWhileTheGameRunsAndStopWhenItIsPaused) {
+  TrackFixture f;
+  Engine::GameObject* go = Engine::Resources::Instantiate(GamePlay::TrackScene::APACHE);
+  go->GetTransform().SetPosition(AT);
+  auto& apache = *go->GetComponent<GamePlay::ApacheModel>();
+  ASSERT_TRUE(apache.rotor);
+  ASSERT_TRUE(apache.tailRotor);
+  f.w.RunFrames(1);
+  // The main rotor turns about the vertical at rotorSpeed degrees a second, frame by frame.
+  float turned = 0.0f;
+  glm::vec3 blade = apache.rotor->Right();
+  for (int frame = 0; frame < 10; ++frame) {
+    f.w.RunFrames(1);
+    const glm::vec3 now = apache.rotor->Right();
+    const float step = glm::degrees(std::acos(std::clamp(glm::dot(blade, now), -1.0f, 1.0f)));
+    EXPECT_GT(step, 1.0f) << "frame " << frame;
+    EXPECT_NEAR(now.y, 0.0f, 1e-4f) << "the blades stay level";
+    turned += step;
+    blade = now;
+  }
+  EXPECT_NEAR(turned, apache.rotorSpeed * 10.0f / 60.0f, 1.0f);
+  const glm::vec3 tail = apache.tailRotor->Up();
+  f.w.RunFrames(3);
+  EXPECT_LT(glm::dot(tail, apache.tailRotor->Up()), 0.999f);
+
+  Engine::Time::SetTimeScale(0.0f);
+  blade = apache.rotor->Right();
+  f.w.RunFrames(5);
+  EXPECT_NEAR(glm::dot(blade, apache.rotor->Right()), 1.0f, 1e-6f);
+  Engine::Time::SetTimeScale(1.0f);
 }
 
 }  // namespace
