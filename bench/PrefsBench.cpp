@@ -62,8 +62,12 @@ void BM_PrefsGetIntFile(benchmark::State& state) {
   Engine::PrefsStore store(folder.File("prefs.db"));
   Fill(store);
   store.SetInt("Money", 1234);
+  const std::uint64_t allocationsBefore = Bench::Allocations();
   for (auto _ : state)
     benchmark::DoNotOptimize(store.GetInt("Money"));
+  state.counters["allocs/read"] =
+      benchmark::Counter(static_cast<double>(Bench::Allocations() - allocationsBefore) /
+                         static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PrefsGetIntFile)
     ->Repetitions(5)
