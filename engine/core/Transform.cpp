@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -96,15 +97,30 @@ void Transform::UpdateWorld() const {
   dirty_ = false;
 }
 
+namespace {
+
+// The same bits: setting a value to itself leaves the pose as it is (a -0 for a 0 would not).
+template <typename T>
+bool Same(const T& a, const T& b) noexcept {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+// A transform set to the pose it has (a still hand, every frame) leaves its subtree clean.
 void Transform::SetLocalPosition(glm::vec3 p) {
+  if (Same(p, localPosition_)) return;
   localPosition_ = p;
   MarkDirty();
 }
 void Transform::SetLocalRotation(glm::quat q) {
-  localRotation_ = glm::normalize(q);
+  const glm::quat normalized = glm::normalize(q);
+  if (Same(normalized, localRotation_)) return;
+  localRotation_ = normalized;
   MarkDirty();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
+  if (Same(s, localScale_)) return;
   localScale_ = s;
   MarkDirty();
 }
