@@ -1,8 +1,9 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -100,9 +101,14 @@ void Transform::UpdateWorld() const {
 namespace {
 
 // The same bits: setting a value to itself leaves the pose as it is (a -0 for a 0 would not).
-template <typename T>
-bool Same(const T& a, const T& b) noexcept {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+bool Same(float a, float b) noexcept {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool Same(glm::vec3 a, glm::vec3 b) noexcept {
+  return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
+}
+bool Same(glm::quat a, glm::quat b) noexcept {
+  return Same(a.w, b.w) && Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
 }
 
 }  // namespace
