@@ -1,7 +1,9 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -57,13 +59,37 @@ void Transform::MarkDirty() noexcept {
     child->MarkDirty();
 }
 
+namespace {
+
+// translate(p) * mat4_cast(q) * scale(s), built directly: the products by the identity's ones and
+// zeros that glm would compute leave the same values.
+glm::mat4 LocalPose(glm::vec3 p, glm::quat q, glm::vec3 s) {
+  const glm::mat3 r = glm::mat3_cast(q);
+  glm::mat4 m(1.0f);
+  m[0] = glm::vec4(r[0] * s.x, 0.0f);
+  m[1] = glm::vec4(r[1] * s.y, 0.0f);
+  m[2] = glm::vec4(r[2] * s.z, 0.0f);
+  m[3] = glm::vec4(p, 1.0f);
+  return m;
+}
+
+// parent * local for poses, whose bottom row is 0 0 0 1: glm's sums in glm's order, without the
+// terms that multiply by that row's zeros.
+glm::mat4 ComposePoses(const glm::mat4& parent, const glm::mat4& local) {
+  glm::mat4 m;
+  for (int j = 0; j < 3; ++j)
+    m[j] = parent[0] * local[j][0] + parent[1] * local[j][1] + parent[2] * local[j][2];
+  m[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
+  return m;
+}
+
+}  // namespace
+
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  glm::mat4 local =
-      glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-  local = glm::scale(local, localScale_);
+  const glm::mat4 local = LocalPose(localPosition_, localRotation_, localScale_);
   if (parent_) {
-    world_ = parent_->LocalToWorld() * local;
+    world_ = ComposePoses(parent_->LocalToWorld(), local);
     worldRotation_ = parent_->Rotation() * localRotation_;
   } else {
     world_ = local;
@@ -72,15 +98,35 @@ void Transform::UpdateWorld() const {
   dirty_ = false;
 }
 
+namespace {
+
+// The same bits: setting a value to itself leaves the pose as it is (a -0 for a 0 would not).
+bool Same(float a, float b) noexcept {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool Same(glm::vec3 a, glm::vec3 b) noexcept {
+  return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
+}
+bool Same(glm::quat a, glm::quat b) noexcept {
+  return Same(a.w, b.w) && Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
+}
+
+}  // namespace
+
+// A transform set to the pose it has (a still hand, every frame) leaves its subtree clean.
 void Transform::SetLocalPosition(glm::vec3 p) {
+  if (Same(p, localPosition_)) return;
   localPosition_ = p;
   MarkDirty();
 }
 void Transform::SetLocalRotation(glm::quat q) {
-  localRotation_ = glm::normalize(q);
+  const glm::quat normalized = glm::normalize(q);
+  if (Same(normalized, localRotation_)) return;
+  localRotation_ = normalized;
   MarkDirty();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
+  if (Same(s, localScale_)) return;
   localScale_ = s;
   MarkDirty();
 }

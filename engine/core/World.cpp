@@ -206,6 +206,8 @@ void World::Step() {
   t.unscaledTime += real;
   ++t.frameCount;
 
+  // The frame's reads of saved progress share one read transaction, ended with the frame.
+  prefs_->BeginFrame();
   input_->BeginFrame();
   resources_->CompletePending();
   RunStarts();
@@ -221,6 +223,7 @@ void World::Step() {
   CallList<&Component::OnGUI>(guiList_);
   routines_->ResumeEndOfFrame();
   FlushDestroyed();
+  prefs_->EndFrame();
   // Preference writes refused by a lock or a full disk are held; this retries them now and then.
   prefs_->RetryPending();
 }

@@ -17,6 +17,7 @@
 #include "engine/core/DamagedFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/prefs/SqliteMemory.h"
 
 namespace Engine {
 namespace {
@@ -32,6 +33,8 @@ constexpr int OPEN_BUSY_MS = 1000;
 constexpr int AT_REST_BUSY_MS = 1000;
 constexpr int FRAME_BUSY_MS = 4;
 constexpr std::chrono::milliseconds RETRY_INTERVAL{250};
+// A log this long (about 40 MiB) is trimmed at the end of a frame even without a moment of rest.
+constexpr int LOG_TRIM_FRAMES = 10'000;
 
 // `fval` has no declared type on purpose: a REAL column stores -0.0 as the integer 0 and reads it
 // back as +0.0. Values are still written as REAL, so the file reads naturally in sqlite3.
@@ -48,6 +51,8 @@ constexpr const char* SELECT = "SELECT kind, ival, fval, sval FROM prefs WHERE k
 constexpr const char* DELETE = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* DELETE_ALL = "DELETE FROM prefs";
 constexpr const char* DUMP = "SELECT key, kind, ival, fval, sval FROM prefs ORDER BY key";
+constexpr const char* BEGIN = "BEGIN";
+constexpr const char* COMMIT = "COMMIT";
 
 // The companions SQLite keeps beside a database; a stale one left beside a fresh database would
 // be replayed into it, so they move with the damaged file.
@@ -251,6 +256,7 @@ PrefsStore::PrefsStore(std::string path) : PrefsStore(std::move(path), OpenOptio
 
 PrefsStore::PrefsStore(std::string path, OpenOptions options)
     : path_(std::move(path)), readOnly_(options.readOnly) {
+  SqliteMemory::Install();
   if (path_.empty()) {
     OpenInMemory();
     return;
@@ -494,11 +500,14 @@ std::optional<PrefsStore::Failure> PrefsStore::Open(const std::string& path, Ope
       if (rc != SQLITE_OK) return failed();
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // Commits never checkpoint: that copy and its syncs would make a write inside a frame take
+    // milliseconds. Checkpoint does it at moments of rest.
+    if (!memory) sqlite3_wal_hook(db_, &PrefsStore::OnLogCommit, this);
   }
 
   if (hasTable) {
-    std::vector<std::pair<const char*, sqlite3_stmt**>> statements = {{SELECT, &select_},
-                                                                      {DUMP, &dump_}};
+    std::vector<std::pair<const char*, sqlite3_stmt**>> statements = {
+        {SELECT, &select_}, {DUMP, &dump_}, {BEGIN, &begin_}, {COMMIT, &commit_}};
     if (writing) {
       statements.insert(statements.end(),
                         {{UPSERT, &upsert_}, {DELETE, &delete_}, {DELETE_ALL, &deleteAll_}});
@@ -520,8 +529,15 @@ void PrefsStore::OpenInMemory() {
   }
 }
 
+int PrefsStore::OnLogCommit(void* store, sqlite3* /*db*/, const char* /*name*/, int frames) {
+  static_cast<PrefsStore*>(store)->logFrames_ = frames;
+  return SQLITE_OK;
+}
+
 void PrefsStore::Close() noexcept {
-  for (sqlite3_stmt** statement : {&upsert_, &select_, &delete_, &deleteAll_, &dump_}) {
+  EndReadTransaction();
+  for (sqlite3_stmt** statement :
+       {&upsert_, &select_, &delete_, &deleteAll_, &dump_, &begin_, &commit_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -586,6 +602,7 @@ void PrefsStore::Write(std::string_view key, const std::optional<Row>& row,
   const auto tell = [&](WriteStage stage) {
     if (observed != nullptr) Notify(stage, key, kind, *observed);
   };
+  EndReadTransaction();
   const bool direct = upsert_ != nullptr && HeldCount() == 0 && state_ != SaveState::Retrying;
   if (direct) {
     int bound = SQLITE_OK;
@@ -634,6 +651,7 @@ bool PrefsStore::FlushHeld(int busyMs) {
     }
   }
   lastTry_ = std::chrono::steady_clock::now();
+  EndReadTransaction();
   sqlite3_busy_timeout(db_, busyMs);
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && heldClearsAll_) {
@@ -702,9 +720,39 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
   Write(key, row, &observed);
 }
 
+void PrefsStore::BeginFrame() noexcept {
+  inFrame_ = true;
+}
+
+void PrefsStore::EndFrame() {
+  inFrame_ = false;
+  EndReadTransaction();
+  if (logFrames_ < LOG_TRIM_FRAMES || upsert_ == nullptr || inMemory_) return;
+  // Passive: it waits for no lock and leaves alone what another program still reads.
+  int logged = 0;
+  int copied = 0;
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) ==
+          SQLITE_OK &&
+      copied == logged) {
+    logFrames_ = 0;
+  }
+}
+
+void PrefsStore::EndReadTransaction() const noexcept {
+  if (!readOpen_) return;
+  readOpen_ = false;
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_step(commit_);
+  sqlite3_reset(commit_);
+}
+
 std::optional<PrefsStore::Row> PrefsStore::Read(std::string_view key) const {
   if (const auto it = held_.find(key); it != held_.end()) return it->second;
   if (heldClearsAll_ || select_ == nullptr) return std::nullopt;
+  // In a frame the reads share one transaction: the file's locks are taken once, at the first.
+  if (inFrame_ && !readOpen_ && begin_ != nullptr && !inMemory_) {
+    readOpen_ = sqlite3_step(begin_) == SQLITE_DONE;
+    sqlite3_reset(begin_);
+  }
   std::optional<Row> row;
   const int bound = BindText(select_, 1, key);
   const int rc = bound == SQLITE_OK ? sqlite3_step(select_) : bound;
@@ -767,6 +815,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
 }
 
 void PrefsStore::DeleteAll() {
+  EndReadTransaction();
   if (upsert_ != nullptr && HeldCount() == 0 && state_ != SaveState::Retrying) {
     const int rc = sqlite3_step(deleteAll_);
     const std::string error = rc != SQLITE_DONE ? sqlite3_errmsg(db_) : std::string();
@@ -784,6 +833,7 @@ void PrefsStore::DeleteAll() {
 
 void PrefsStore::Checkpoint(Moment moment) {
   if (db_ == nullptr || inMemory_ || upsert_ == nullptr) return;
+  EndReadTransaction();
   const int busyMs = moment == Moment::Quitting ? AT_REST_BUSY_MS : FRAME_BUSY_MS;
   if (state_ == SaveState::Retrying && !FlushHeld(busyMs)) {
     quitFlushFailed_ = moment == Moment::Quitting;
@@ -800,6 +850,7 @@ void PrefsStore::Checkpoint(Moment moment) {
   const std::string message = rc != SQLITE_OK ? sqlite3_errmsg(db_) : std::string();
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(db_, FRAME_BUSY_MS);
+  if (rc == SQLITE_OK) logFrames_ = 0;
   if (rc != SQLITE_OK) {
     Log::Error(
         "prefs: checkpoint of {} failed ({}); recent values are not yet safe against "

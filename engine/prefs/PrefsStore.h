@@ -75,6 +75,9 @@ class PrefsStore {
     NotSaving,  ///< the file cannot be written this run; writes live in memory only
   };
 
+  /// Commits only append to the write-ahead log; it is copied into the database by Checkpoint, at
+  /// moments of rest (result screens, focus loss, pause, quit), never by a write in a frame.
+  ///
   /// Opens (or creates) the database at `path`; an empty path keeps the store in memory. Only a
   /// file whose content is damaged (not a database, failing SQLite's check, or a foreign schema)
   /// is renamed aside and a fresh one started. When the file is sound but cannot be written (a
@@ -118,6 +121,17 @@ class PrefsStore {
   /// milliseconds at most for a lock; costs nothing while none are held. The World calls it
   /// every frame.
   void RetryPending();
+  /// The World's frame begins: from here to EndFrame the reads share one read transaction, so
+  /// the file is locked once for them instead of once a read. Every read still reads the file.
+  /// A write, a checkpoint or EndFrame ends the transaction; another program's commits are seen
+  /// from the next one.
+  void BeginFrame() noexcept;
+  /// The frame ends: the read transaction, if one is open, ends. When the write-ahead log has
+  /// grown very long without a checkpoint (no result screen, pause or focus loss for a long
+  /// time), a checkpoint that waits for no lock trims it here.
+  void EndFrame();
+  /// Pages in the write-ahead log since its last checkpoint, as the last commit left it.
+  [[nodiscard]] int LogFrames() const noexcept { return logFrames_; }
   /// Every saved value, sorted by key (byte order), as this run reads them.
   [[nodiscard]] std::vector<Entry> Dump() const;
   /// SQLite's full integrity check of the database (every page and index): "ok" when sound,
@@ -166,6 +180,11 @@ class PrefsStore {
   void StartHolding(std::string_view key, const std::string& reason);
   [[nodiscard]] std::optional<Row> Read(std::string_view key) const;
   void WarnKind(std::string_view key, int savedKind, Kind wanted) const;
+  /// Ends the frame's read transaction, if one is open; before every write and checkpoint.
+  void EndReadTransaction() const noexcept;
+  /// Counts the pages of the write-ahead log after each commit (in place of the automatic
+  /// checkpoint, which would run inside the write).
+  static int OnLogCommit(void* store, sqlite3* db, const char* name, int frames);
 
   std::string path_;
   std::string setAside_;
@@ -187,6 +206,11 @@ class PrefsStore {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   sqlite3_stmt* dump_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  bool inFrame_ = false;
+  mutable bool readOpen_ = false;  ///< the frame's read transaction is open
+  int logFrames_ = 0;
 };
 
 /// The current World's preferences store, as game code reads it.

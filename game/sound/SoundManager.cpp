@@ -1,5 +1,7 @@
 #include "game/sound/SoundManager.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -33,7 +35,18 @@ float SoundManager::Play(std::string_view soundName, bool isLoop, float clipVolu
   if (!data || data->GetSoundStatus() != 1) return 0.0f;
   PlayingSound* player = GetPlayingSoundFromPool();
   if (!player) return 0.0f;
-  const std::string path = std::string(SOUNDS_PATH) + std::string(soundName);
+  // The path is put together on the stack: sounds play on every kill, in the middle of a frame.
+  std::array<char, 64> buffer{};
+  std::string longPath;
+  std::string_view path;
+  if (SOUNDS_PATH.size() + soundName.size() <= buffer.size()) {
+    std::copy(SOUNDS_PATH.begin(), SOUNDS_PATH.end(), buffer.begin());
+    std::copy(soundName.begin(), soundName.end(), buffer.begin() + SOUNDS_PATH.size());
+    path = std::string_view(buffer.data(), SOUNDS_PATH.size() + soundName.size());
+  } else {
+    longPath = std::string(SOUNDS_PATH) + std::string(soundName);
+    path = longPath;
+  }
   std::shared_ptr<const Engine::AudioClip> clip = Engine::Resources::LoadClip(path);
   if (!clip) return 0.0f;
   const float length = clip->Length();

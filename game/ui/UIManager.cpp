@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/data/DataBaseManager.h"
 #include "game/run/HandController.h"
 #include "game/track/ObjectPoolingController.h"
@@ -121,6 +122,8 @@ void UIManager::SpawnHomeScreen() {
 }
 
 void UIManager::SpawnLoseScreen(int level) {
+  // A result screen is a moment of rest: the run's saves are made durable here, not in play.
+  Engine::Prefs::Save();
   lastResultScreen = ResultScreen::Lose;
   lastResultValue = level;
   ++resultRequestCount;
@@ -151,6 +154,8 @@ void UIManager::SpawnUnlockScreen(DataCore::GunData data) {
 }
 
 void UIManager::SpawnWinScreen(int bullet) {
+  // A result screen is a moment of rest: the run's saves are made durable here, not in play.
+  Engine::Prefs::Save();
   lastResultScreen = ResultScreen::Win;
   lastResultValue = bullet;
   ++resultRequestCount;
