@@ -1,0 +1,127 @@
+#include "app/web/WebProbe.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/data/DataBaseManager.h"
+#include "game/run/HandController.h"
+#include "game/track/MapController.h"
+#include "game/ui/HomeScreen.h"
+#include "game/ui/LoseScreen.h"
+#include "game/ui/ShopScreen.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UnlockScreen.h"
+#include "game/ui/WinScreen.h"
+
+namespace App {
+namespace {
+
+// Seconds of firing before the "shooting" moment: the guns' first volleys are in the air.
+constexpr double SHOOTING_MOMENT_AFTER = 0.8;
+
+// NOLINTBEGIN: the page hears a moment in the frame that shows it.
+EM_JS(void, WebMoment, (const char* name), {
+  if (Module.talvrixMoment) Module.talvrixMoment(UTF8ToString(name));
+});
+// NOLINTEND
+
+bool Shown(const Engine::Component* c) {
+  return c && c->GetGameObject().ActiveInHierarchy();
+}
+
+const char* SaveStateName(Engine::PrefsStore::SaveState state) {
+  switch (state) {
+    case Engine::PrefsStore::SaveState::Saving:
+      return "saving";
+    case Engine::PrefsStore::SaveState::Retrying:
+      return "retrying";
+    case Engine::PrefsStore::SaveState::NotSaving:
+      return "not-saving";
+  }
+  return "?";
+}
+
+}  // namespace
+
+const char* WebProbe::Screen() const {
+  const CoreUI::UIManager* ui = scene_.ui;
+  if (!ui || ui->IsLoading() || !ui->isUICompleted) return "loading";
+  if (Shown(ui->winScr.Get())) return "win";
+  if (Shown(ui->loseScr.Get())) return "lose";
+  if (Shown(ui->shopScr.Get())) return "shop";
+  if (Shown(ui->unlockScr.Get())) return "unlock";
+  const CoreUI::HomeScreen* home = ui->homeScr.Get();
+  if (Shown(home) && home->buttonsGO && home->buttonsGO->ActiveInHierarchy()) return "home";
+  return "run";
+}
+
+bool WebProbe::Shooting() const {
+  const HandController* hand = scene_.hand;
+  const GamePlay::MapController* map = scene_.map;
+  if (!hand || !map) return false;
+  const bool reloaded = map->reloadSignCol && !map->reloadSignCol->IsEnabled();
+  return reloaded && hand->game_run && !hand->isBlockControl;
+}
+
+void WebProbe::Moment(const char* name, bool now, bool& was) {
+  if (now && !was) WebMoment(name);
+  was = now;
+}
+
+void WebProbe::AfterFrame(Engine::World& world, double stepMs, double drawMs, double intervalMs) {
+  ++frames_;
+  now_ = world.GetTime().unscaledTime;
+  const std::string_view screen = Screen();
+  Moment("home", screen == "home", home_);
+  Moment("win", screen == "win", win_);
+  Moment("lose", screen == "lose", lose_);
+  const bool firing = Shooting();
+  if (!firing) {
+    shootingSince_ = -1.0;
+  } else if (shootingSince_ < 0.0) {
+    shootingSince_ = now_;
+  }
+  const bool shooting = firing && now_ - shootingSince_ >= SHOOTING_MOMENT_AFTER;
+  Moment("shooting", shooting, shooting_);
+  if (shooting && intervalMs > 0.0) {
+    ++firingFrames_;
+    firingCpuMs_ += std::max(0.0, stepMs - drawMs);
+    firingDrawMs_ += drawMs;
+    firingIntervalMs_ += intervalMs;
+    worstIntervalMs_ = std::max(worstIntervalMs_, intervalMs);
+  }
+}
+
+std::string WebProbe::Status(Engine::World& world) const {
+  int level = 0;
+  int money = 0;
+  if (DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance()) {
+    level = data->GetCurrentLevel();
+    money = data->GetMoney();
+  }
+  float handX = 0.0f;
+  bool running = false;
+  if (const HandController* hand = scene_.hand) {
+    handX = hand->GetTransform().Position().x;
+    running = hand->game_run;
+  }
+  const double n = firingFrames_ > 0 ? static_cast<double>(firingFrames_) : 1.0;
+  const Engine::PrefsStore& prefs = world.Prefs();
+  return fmt::format(
+      R"({{"frame":{},"time":{:.3f},"screen":"{}","handX":{:.4f},"running":{},"shooting":{},)"
+      R"("level":{},"money":{},"save":"{}","quit":{},)"
+      R"("firing":{{"frames":{},"cpuMs":{:.3f},"drawMs":{:.3f},"frameMs":{:.3f},"worstMs":{:.3f}}}}})",
+      frames_, now_, Screen(), handX, running ? "true" : "false", shooting_ ? "true" : "false",
+      level, money, SaveStateName(prefs.State()), world.QuitRequested() ? "true" : "false",
+      firingFrames_, firingCpuMs_ / n, firingDrawMs_ / n, firingIntervalMs_ / n, worstIntervalMs_);
+}
+
+}  // namespace App

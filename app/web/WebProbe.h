@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/scene/GameScene.h"
+
+namespace Engine {
+class World;
+}
+
+namespace App {
+
+/// What the page and its test read of the game after each frame: the screen shown, the hand's
+/// place, the saved level and money, and the named moments ("home", "shooting", "win", "lose")
+/// as they begin, which the page hears in the same frame (while the canvas still holds it).
+/// Also keeps the frame times while the guns fire, the game's side apart from the drawing.
+class WebProbe {
+ public:
+  explicit WebProbe(const GameScene& scene) : scene_(scene) {}
+
+  /// After a frame: `stepMs` the whole World step, `drawMs` the renderer's part of it plus the
+  /// copy to the canvas, `intervalMs` the time since the previous frame began.
+  void AfterFrame(Engine::World& world, double stepMs, double drawMs, double intervalMs);
+  /// The state as one JSON object.
+  [[nodiscard]] std::string Status(Engine::World& world) const;
+
+ private:
+  [[nodiscard]] const char* Screen() const;
+  [[nodiscard]] bool Shooting() const;
+  void Moment(const char* name, bool now, bool& was);
+
+  GameScene scene_;
+  bool home_ = false;
+  bool win_ = false;
+  bool lose_ = false;
+  bool shooting_ = false;
+  double shootingSince_ = -1.0;
+  double now_ = 0.0;
+  std::int64_t frames_ = 0;
+  // While the guns fire.
+  std::int64_t firingFrames_ = 0;
+  double firingCpuMs_ = 0.0;
+  double firingDrawMs_ = 0.0;
+  double firingIntervalMs_ = 0.0;
+  double worstIntervalMs_ = 0.0;
+};
+
+}  // namespace App
