@@ -114,8 +114,8 @@ target_include_directories(talvrix_web_window PRIVATE ${PROJECT_BINARY_DIR}/gene
 set(TALVRIX_WEB_LINK
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
-  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,cwrap,UTF8ToString]
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_htons,_ntohs]
+  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,MEMFS,addRunDependency,removeRunDependency,UTF8ToString]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_htons,_ntohs,_talvrix_status,_talvrix_checkpoint]
   -lidbfs.js
   "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
   "--preload-file=${TALVRIX_BUILD_FONTS_DIR}@/assets/fonts")

@@ -28,6 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// clang-format off
 // NOLINTBEGIN: the page's side, in JavaScript.
 
 // Why the page keeps progress in memory only (no IndexedDB), or empty.
@@ -52,6 +53,7 @@ EM_JS(void, WebEnded, (int status), {
 });
 
 // NOLINTEND
+// clang-format on
 
 /// Times the renderer's part of a frame.
 class TimedRenderer final : public Engine::RenderBackend {
@@ -229,7 +231,7 @@ extern "C" {
 /// The game's state as JSON (the page's test and debug panel read it); valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* talvrix_status() {
   if (!g_game || !g_game->world || !g_game->probe) return "{}";
-  g_game->statusText = g_game->probe->Status(*g_game->world);
+  g_game->statusText = g_game->probe->Status(*g_game->world, g_game->platform->PixelScale());
   return g_game->statusText.c_str();
 }
 

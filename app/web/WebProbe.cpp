@@ -10,7 +10,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/Input.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/ui/RectTransform.h"
 #include "game/data/DataBaseManager.h"
 #include "game/run/HandController.h"
 #include "game/track/MapController.h"
@@ -27,11 +29,13 @@ namespace {
 // Seconds of firing before the "shooting" moment: the guns' first volleys are in the air.
 constexpr double SHOOTING_MOMENT_AFTER = 0.8;
 
+// clang-format off
 // NOLINTBEGIN: the page hears a moment in the frame that shows it.
 EM_JS(void, WebMoment, (const char* name), {
   if (Module.talvrixMoment) Module.talvrixMoment(UTF8ToString(name));
 });
 // NOLINTEND
+// clang-format on
 
 bool Shown(const Engine::Component* c) {
   return c && c->GetGameObject().ActiveInHierarchy();
@@ -100,7 +104,7 @@ void WebProbe::AfterFrame(Engine::World& world, double stepMs, double drawMs, do
   }
 }
 
-std::string WebProbe::Status(Engine::World& world) const {
+std::string WebProbe::Status(Engine::World& world, float pixelScale) const {
   int level = 0;
   int money = 0;
   if (DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance()) {
@@ -113,15 +117,27 @@ std::string WebProbe::Status(Engine::World& world) const {
     handX = hand->GetTransform().Position().x;
     running = hand->game_run;
   }
+  // The start button's centre in CSS pixels from the top left, while the home screen shows it.
+  glm::vec2 start{-1.0f, -1.0f};
+  if (std::string_view(Screen()) == "home" && pixelScale > 0.0f) {
+    if (Engine::GameObject* button = world.Find("HomeScreen/StartButton")) {
+      if (auto* rect = dynamic_cast<const Engine::RectTransform*>(&button->GetTransform())) {
+        rect->SyncLayoutChain();
+        const glm::vec2 at = rect->LocalToScreen(rect->Rect().Center());
+        start = {at.x / pixelScale, (world.Input().ScreenSize().y - at.y) / pixelScale};
+      }
+    }
+  }
   const double n = firingFrames_ > 0 ? static_cast<double>(firingFrames_) : 1.0;
   const Engine::PrefsStore& prefs = world.Prefs();
   return fmt::format(
       R"({{"frame":{},"time":{:.3f},"screen":"{}","handX":{:.4f},"running":{},"shooting":{},)"
-      R"("level":{},"money":{},"save":"{}","quit":{},)"
+      R"("level":{},"money":{},"save":"{}","quit":{},"start":[{:.1f},{:.1f}],)"
       R"("firing":{{"frames":{},"cpuMs":{:.3f},"drawMs":{:.3f},"frameMs":{:.3f},"worstMs":{:.3f}}}}})",
       frames_, now_, Screen(), handX, running ? "true" : "false", shooting_ ? "true" : "false",
-      level, money, SaveStateName(prefs.State()), world.QuitRequested() ? "true" : "false",
-      firingFrames_, firingCpuMs_ / n, firingDrawMs_ / n, firingIntervalMs_ / n, worstIntervalMs_);
+      level, money, SaveStateName(prefs.State()), world.QuitRequested() ? "true" : "false", start.x,
+      start.y, firingFrames_, firingCpuMs_ / n, firingDrawMs_ / n, firingIntervalMs_ / n,
+      worstIntervalMs_);
 }
 
 }  // namespace App

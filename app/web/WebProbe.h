@@ -22,8 +22,9 @@ class WebProbe {
   /// After a frame: `stepMs` the whole World step, `drawMs` the renderer's part of it plus the
   /// copy to the canvas, `intervalMs` the time since the previous frame began.
   void AfterFrame(Engine::World& world, double stepMs, double drawMs, double intervalMs);
-  /// The state as one JSON object.
-  [[nodiscard]] std::string Status(Engine::World& world) const;
+  /// The state as one JSON object; `pixelScale` is drawing-buffer pixels per CSS pixel, for the
+  /// place of the start button in the page's coordinates.
+  [[nodiscard]] std::string Status(Engine::World& world, float pixelScale) const;
 
  private:
   [[nodiscard]] const char* Screen() const;

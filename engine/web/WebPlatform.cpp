@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
@@ -18,6 +19,7 @@ enum PointerKind { POINTER_DOWN, POINTER_MOVE, POINTER_UP };
 
 Engine::WebPlatform* g_platform = nullptr;
 
+// clang-format off
 // NOLINTBEGIN: the page's side of the platform, in JavaScript.
 
 EM_JS(void, WebVibrate, (int ms), {
@@ -27,20 +29,20 @@ EM_JS(void, WebVibrate, (int ms), {
 // Opens a link in a new tab, cut off from this page.
 EM_JS(int, WebOpenLink, (const char* url), {
   const w = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
-  return w == = null ? 0 : 1;
+  return w === null ? 0 : 1;
 });
 
 // navigator.onLine, kept up to date by the online and offline events.
 EM_JS(int, WebOnline, (), {
-  if (Module.talvrixOnline == = undefined) {
-    Module.talvrixOnline = navigator.onLine != = false;
+  if (Module.talvrixOnline === undefined) {
+    Module.talvrixOnline = navigator.onLine !== false;
     window.addEventListener(
-        "online", () = > {
+        "online", () => {
           Module.talvrixOnline = true;
           console.log("talvrix: the connection is back");
         });
     window.addEventListener(
-        "offline", () = > {
+        "offline", () => {
           Module.talvrixOnline = false;
           console.log("talvrix: the connection is gone");
         });
@@ -54,9 +56,9 @@ EM_JS(void, WebPrepareAudio, (), {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context || Module.talvrixAudioArmed) return;
   Module.talvrixAudioArmed = true;
-  const start = () = > {
+  const start = () => {
     if (Module.talvrixAudio) {
-      if (Module.talvrixAudio.state == = "suspended" && !document.hidden)
+      if (Module.talvrixAudio.state === "suspended" && !document.hidden)
         Module.talvrixAudio.resume();
       return;
     }
@@ -71,7 +73,7 @@ EM_JS(void, WebPrepareAudio, (), {
     const frames = 2048;
     const node = context.createScriptProcessor(frames, 0, 2);
     const buffer = _malloc(frames * 8);
-    node.onaudioprocess = (e) = > {
+    node.onaudioprocess = (e) => {
       const left = e.outputBuffer.getChannelData(0);
       const right = e.outputBuffer.getChannelData(1);
       _talvrix_audio_mix(buffer, frames, context.sampleRate | 0);
@@ -83,17 +85,17 @@ EM_JS(void, WebPrepareAudio, (), {
     };
     node.connect(context.destination);
     Module.talvrixAudioNode = node;
-    const running = () = > {
-      if (context.state == = "running") _talvrix_audio_started(context.sampleRate | 0);
+    const running = () => {
+      if (context.state === "running") _talvrix_audio_started(context.sampleRate | 0);
     };
     context.onstatechange = running;
-    context.resume().then(running, () = > {});
+    context.resume().then(running, () => {});
   };
   for (const type of["touchend", "mouseup", "keydown"]) {
     window.addEventListener(type, start, {capture : true, passive : true});
   }
   document.addEventListener(
-      "visibilitychange", () = > {
+      "visibilitychange", () => {
         const context = Module.talvrixAudio;
         if (!context) return;
         if (document.hidden) {
@@ -111,19 +113,28 @@ EM_JS(void, WebStopAudio, (), {
 
 // pagehide (the tab closes or the page is left) is not one of html5.h's events.
 EM_JS(void, WebWatchPageHide, (), {
-  window.addEventListener("pagehide", () = > _talvrix_page_hidden(1));
+  window.addEventListener("pagehide", () => _talvrix_page_hidden(1));
   window.addEventListener(
-      "pageshow", (e) = > {
+      "pageshow", (e) => {
         if (e.persisted) _talvrix_page_hidden(0);
       });
 });
 
+// The canvas's top left corner in the page's CSS pixels (it is centred on a wide screen).
+EM_JS(void, WebCanvasCorner, (const char* selector, double* corner), {
+  const canvas = document.querySelector(UTF8ToString(selector));
+  const rect = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
+  HEAPF64[corner >> 3] = rect.left;
+  HEAPF64[(corner >> 3) + 1] = rect.top;
+});
+
 // The page says so when the drawing context is gone.
 EM_JS(void, WebContextNotice, (int lost), {
-  if (Module.talvrixContextNotice) Module.talvrixContextNotice(lost != = 0);
+  if (Module.talvrixContextNotice) Module.talvrixContextNotice(lost !== 0);
 });
 
 // NOLINTEND
+// clang-format on
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
   auto* platform = static_cast<Engine::WebPlatform*>(user);
@@ -141,7 +152,10 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
   const int kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? POINTER_DOWN
                    : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? POINTER_MOVE
                                                         : POINTER_UP;
-  platform->Pointer(kind, {static_cast<float>(event->clientX), static_cast<float>(event->clientY)});
+  std::array<double, 2> corner{0.0, 0.0};
+  WebCanvasCorner(platform->CanvasSelector().c_str(), corner.data());
+  platform->Pointer(kind, {static_cast<float>(event->clientX - corner[0]),
+                           static_cast<float>(event->clientY - corner[1])});
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
 }
 

@@ -61,6 +61,8 @@ class WebPlatform {
   /// Called by the page when it goes away (pagehide) or is hidden or shown again.
   void PageHidden(bool hidden);
 
+  [[nodiscard]] const std::string& CanvasSelector() const noexcept { return config_.canvas; }
+
   /// The one platform of the page, or null.
   static WebPlatform* Current() noexcept;
 
