@@ -167,12 +167,18 @@ void ReportStorage(Game& game) {
   }
 }
 
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 int Start(Game& game) {
   App::Options& o = game.options;
+  const auto begin = Clock::now();
   // Bad content stops the game before anything is drawn, with every fault named.
   std::ostringstream quiet;
   if (App::CheckContent(o.assetsDir, quiet, std::cerr) != 0) return 1;
   Engine::Log::Info("seed {}{}", o.seed, o.seedDrawn ? " (drawn; ?seed= replays this run)" : "");
+  const double checkedMs = MsSince(begin);
 
   game.platform = std::make_unique<Engine::WebPlatform>();
   Engine::WebPlatform::Config config;
@@ -198,6 +204,7 @@ int Start(Game& game) {
     WebNotice("error", error.c_str());
     return 1;
   }
+  const double builtMs = MsSince(begin);
   if (o.autoplay) {
     if (!game.scene.hand || !game.scene.map || !game.scene.ui) {
       std::cerr << "talvrix: autoplay: the scene is incomplete\n";
@@ -219,6 +226,9 @@ int Start(Game& game) {
     return 1;
   }
   game.probe = std::make_unique<App::WebProbe>(game.scene);
+  Engine::Log::Info(
+      "started in {:.0f} ms (content checked {:.0f}, scene built {:.0f}, renderer {:.0f})",
+      MsSince(begin), checkedMs, builtMs - checkedMs, MsSince(begin) - builtMs);
   WebStarted();
   emscripten_request_animation_frame_loop(Frame, &game);
   return 0;

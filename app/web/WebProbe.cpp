@@ -28,6 +28,8 @@ namespace {
 
 // Seconds of firing before the "shooting" moment: the guns' first volleys are in the air.
 constexpr double SHOOTING_MOMENT_AFTER = 0.8;
+// Seconds of a result screen before its moment: it has flown in and shows its buttons.
+constexpr double RESULT_MOMENT_AFTER = 1.5;
 
 // clang-format off
 // NOLINTBEGIN: the page hears a moment in the frame that shows it.
@@ -85,8 +87,14 @@ void WebProbe::AfterFrame(Engine::World& world, double stepMs, double drawMs, do
   now_ = world.GetTime().unscaledTime;
   const std::string_view screen = Screen();
   Moment("home", screen == "home", home_);
-  Moment("win", screen == "win", win_);
-  Moment("lose", screen == "lose", lose_);
+  if (screen != "win" && screen != "lose") {
+    resultSince_ = -1.0;
+  } else if (resultSince_ < 0.0) {
+    resultSince_ = now_;
+  }
+  const bool resultShown = resultSince_ >= 0.0 && now_ - resultSince_ >= RESULT_MOMENT_AFTER;
+  Moment("win", resultShown && screen == "win", win_);
+  Moment("lose", resultShown && screen == "lose", lose_);
   const bool firing = Shooting();
   if (!firing) {
     shootingSince_ = -1.0;
@@ -114,7 +122,7 @@ std::string WebProbe::Status(Engine::World& world, float pixelScale) const {
   float handX = 0.0f;
   bool running = false;
   if (const HandController* hand = scene_.hand) {
-    handX = hand->GetTransform().Position().x;
+    handX = hand->colider ? hand->colider->Position().x : hand->GetTransform().Position().x;
     running = hand->game_run;
   }
   // The start button's centre in CSS pixels from the top left, while the home screen shows it.

@@ -37,6 +37,7 @@ class WebProbe {
   bool lose_ = false;
   bool shooting_ = false;
   double shootingSince_ = -1.0;
+  double resultSince_ = -1.0;
   double now_ = 0.0;
   std::int64_t frames_ = 0;
   // While the guns fire.

@@ -47,7 +47,7 @@
   // What the test and the debug panel read.
   const state = {
     started: false, ended: null, moments: [], shots: {}, errors: [], storage: "pending",
-    synced: 0, syncs: 0, firstFrameMs: null,
+    synced: 0, syncs: 0, firstFrameMs: null, timings: {script: performance.now()},
   };
   window.talvrix = state;
 
@@ -98,6 +98,7 @@
       progress.wasm[0] = received;
       showProgress();
     }
+    state.timings.wasmFetched = performance.now();
     const bytes = new Uint8Array(received);
     let at = 0;
     for (const part of parts) {
@@ -328,7 +329,10 @@
     instantiateWasm: (imports, receive) => {
       fetchWasm()
         .then((bytes) => WebAssembly.instantiate(bytes, imports))
-        .then((result) => receive(result.instance, result.module))
+        .then((result) => {
+          state.timings.wasmReady = performance.now();
+          receive(result.instance, result.module);
+        })
         .catch((error) => {
           console.error("talvrix: the game could not be loaded: " + error);
           showProblem("The game could not be loaded", String(error.message || error) +
@@ -339,8 +343,12 @@
     onAbort: (what) => {
       showProblem("The game stopped", "Something went wrong inside the game (" + what + "). Reload the page to play on.");
     },
+    onRuntimeInitialized: () => {
+      state.timings.runtime = performance.now();
+    },
     talvrixStarted: () => {
       state.started = true;
+      state.timings.started = performance.now();
       // The first home frame is drawn in the next animation frame.
       requestAnimationFrame(() => requestAnimationFrame(() => {
         $("loading").classList.add("hidden");

@@ -134,7 +134,9 @@ async function main() {
     await page.goto(`${base}?seed=11&capture=1`, {waitUntil: "load"});
     await moment("home", 60000);
     figures.firstHomeFrameMs = await page.evaluate(() => Math.round(window.talvrix.firstFrameMs));
-    step(`home screen after ${figures.firstHomeFrameMs} ms`);
+    figures.loadTimings = await page.evaluate(() => Object.fromEntries(
+      Object.entries(window.talvrix.timings).map(([k, v]) => [k, Math.round(v)])));
+    step(`home screen after ${figures.firstHomeFrameMs} ms (${JSON.stringify(figures.loadTimings)})`);
     await keepShot("home");
     const storage = await page.evaluate(() => window.talvrix.storage);
     if (storage !== "indexeddb") fail(`progress is kept in ${storage}, not IndexedDB`);
@@ -202,9 +204,10 @@ async function main() {
     await page.setOfflineMode(true);
     await page.goto(`${base}?capture=1`, {waitUntil: "load"});
     await waitFor("game started offline", () => page.evaluate(() => window.talvrix && window.talvrix.started), 60000);
-    await new Promise((r) => setTimeout(r, 3000));
-    const offline = await status();
-    if (!(offline.frame > 10)) fail(`offline, the game drew ${offline.frame} frames`);
+    const offline = await waitFor("60 frames offline", async () => {
+      const s = await status();
+      return s.frame > 60 ? s : null;
+    }, 30000);
     await page.screenshot({path: path.join(out, "offline.png")});
     step(`offline: the service worker served the game (level ${offline.level}, ${offline.frame} frames)`);
     if (offline.level !== after.level) fail(`offline, the saved level is ${offline.level}, not ${after.level}`);
