@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -38,6 +39,13 @@ EM_JS(char*, WebStorageProblem, (), {
   const text = _malloc(size);
   stringToUTF8(problem, text, size);
   return text;
+});
+
+// A whole-number setting of the page's URL (?msaa=0), or `fallback` when it has none.
+EM_JS(int, WebSetting, (const char* name, int fallback), {
+  const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+  const number = value === null ? NaN : parseInt(value, 10);
+  return number >= 0 && number < 100000000 && String(number) === value ? number : fallback;
 });
 
 EM_JS(void, WebNotice, (const char* kind, const char* text), {
@@ -83,8 +91,9 @@ struct Game {
 
 Game* g_game = nullptr;
 
+// ?msaa=N: samples per pixel (0 to 8; 4 by default, as on desktop).
 int MsaaSamples() {
-  return 4;
+  return std::clamp(WebSetting("msaa", 4), 0, 8);
 }
 
 bool StartRenderer(Game& game, std::string& error) {
@@ -184,7 +193,7 @@ int Start(Game& game) {
   Engine::WebPlatform::Config config;
   // A phone of device pixel ratio 3 would draw 3 million pixels a frame; two thirds of that
   // look the same on a phone screen and keep older phones fluid.
-  config.maxPixels = 2'000'000;
+  config.maxPixels = std::clamp(WebSetting("pixels", 2'000'000), 100'000, 16'000'000);
   std::string error;
   if (!game.platform->Open(config, error)) {
     WebNotice("webgl", error.c_str());

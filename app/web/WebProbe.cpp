@@ -84,6 +84,9 @@ void WebProbe::Moment(const char* name, bool now, bool& was) {
 
 void WebProbe::AfterFrame(Engine::World& world, double stepMs, double drawMs, double intervalMs) {
   ++frames_;
+  if (frames_ == 1) WebMoment("first-frame");
+  lastStepMs_ = stepMs;
+  lastDrawMs_ = drawMs;
   now_ = world.GetTime().unscaledTime;
   const std::string_view screen = Screen();
   Moment("home", screen == "home", home_);
@@ -141,11 +144,11 @@ std::string WebProbe::Status(Engine::World& world, float pixelScale) const {
   return fmt::format(
       R"({{"frame":{},"time":{:.3f},"screen":"{}","handX":{:.4f},"running":{},"shooting":{},)"
       R"("level":{},"money":{},"save":"{}","quit":{},"start":[{:.1f},{:.1f}],)"
-      R"("firing":{{"frames":{},"cpuMs":{:.3f},"drawMs":{:.3f},"frameMs":{:.3f},"worstMs":{:.3f}}}}})",
+      R"("stepMs":{:.2f},"drawMs":{:.2f},"firing":{{"frames":{},"cpuMs":{:.3f},"drawMs":{:.3f},"frameMs":{:.3f},"worstMs":{:.3f}}}}})",
       frames_, now_, Screen(), handX, running ? "true" : "false", shooting_ ? "true" : "false",
       level, money, SaveStateName(prefs.State()), world.QuitRequested() ? "true" : "false", start.x,
-      start.y, firingFrames_, firingCpuMs_ / n, firingDrawMs_ / n, firingIntervalMs_ / n,
-      worstIntervalMs_);
+      start.y, lastStepMs_, lastDrawMs_, firingFrames_, firingCpuMs_ / n, firingDrawMs_ / n,
+      firingIntervalMs_ / n, worstIntervalMs_);
 }
 
 }  // namespace App

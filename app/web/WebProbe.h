@@ -46,6 +46,8 @@ class WebProbe {
   double firingDrawMs_ = 0.0;
   double firingIntervalMs_ = 0.0;
   double worstIntervalMs_ = 0.0;
+  double lastStepMs_ = 0.0;
+  double lastDrawMs_ = 0.0;
 };
 
 }  // namespace App

@@ -282,6 +282,7 @@
     }
     return all;
   };
+  state.records = records;
   const debug = () => {
     $("debug").classList.remove("hidden");
     const list = $("debug-files");
@@ -361,6 +362,7 @@
     talvrixMoment: (name) => {
       const at = performance.now();
       if (name === "home" && state.firstFrameMs === null) state.firstFrameMs = at;
+      if (name === "first-frame") state.timings.firstFrame = at;
       state.moments.push({name, at});
       if (capture && !state.shots[name]) state.shots[name] = shoot(name);
     },

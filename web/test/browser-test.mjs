@@ -43,6 +43,8 @@ function findChromium() {
 }
 
 const problems = [];
+// While a damaged save is opened on purpose, the game's error about it is expected.
+let expectErrors = null;
 const steps = [];
 const figures = {};
 const step = (text) => {
@@ -74,7 +76,8 @@ async function main() {
     sockets.add(s);
     s.on("close", () => sockets.delete(s));
   });
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  const port = server.address().port;
+  const base = `http://127.0.0.1:${port}/`;
   step(`serving ${site} on ${base}`);
 
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "talvrix-chromium-"));
@@ -93,7 +96,7 @@ async function main() {
     await page.emulate({viewport: PHONE, userAgent: PHONE_AGENT});
     page.on("console", (message) => {
       const text = message.text();
-      if (message.type() === "error") fail(`console error: ${text}`);
+      if (message.type() === "error" && !(expectErrors && expectErrors.test(text))) fail(`console error: ${text}`);
       if (/^(level \d+:|screen: )/.test(text)) console.log(`  game: ${text}`);
     });
     page.on("pageerror", (error) => fail(`page error: ${error.message}`));
@@ -134,9 +137,9 @@ async function main() {
     await page.goto(`${base}?seed=11&capture=1`, {waitUntil: "load"});
     await moment("home", 60000);
     figures.firstHomeFrameMs = await page.evaluate(() => Math.round(window.talvrix.firstFrameMs));
-    figures.loadTimings = await page.evaluate(() => Object.fromEntries(
+    figures.firstVisitLoadTimings = await page.evaluate(() => Object.fromEntries(
       Object.entries(window.talvrix.timings).map(([k, v]) => [k, Math.round(v)])));
-    step(`home screen after ${figures.firstHomeFrameMs} ms (${JSON.stringify(figures.loadTimings)})`);
+    step(`home screen after ${figures.firstHomeFrameMs} ms (${JSON.stringify(figures.firstVisitLoadTimings)})`);
     await keepShot("home");
     const storage = await page.evaluate(() => window.talvrix.storage);
     if (storage !== "indexeddb") fail(`progress is kept in ${storage}, not IndexedDB`);
@@ -187,6 +190,10 @@ async function main() {
     await page.goto(`${base}?seed=12&capture=1`, {waitUntil: "load"});
     await moment("home", 60000);
     const reloaded = await status();
+    figures.returningHomeFrameMs = await page.evaluate(() => Math.round(window.talvrix.firstFrameMs));
+    figures.returningLoadTimings = await page.evaluate(() => Object.fromEntries(
+      Object.entries(window.talvrix.timings).map(([k, v]) => [k, Math.round(v)])));
+    step(`home screen of a returning player after ${figures.returningHomeFrameMs} ms (${JSON.stringify(figures.returningLoadTimings)})`);
     step(`after the reload: level ${reloaded.level}, money ${reloaded.money}`);
     if (reloaded.level !== after.level || reloaded.money !== after.money) {
       fail(`the reload brought back level ${reloaded.level} and money ${reloaded.money}, saved were ${after.level} and ${after.money}`);
@@ -211,6 +218,68 @@ async function main() {
     await page.screenshot({path: path.join(out, "offline.png")});
     step(`offline: the service worker served the game (level ${offline.level}, ${offline.frame} frames)`);
     if (offline.level !== after.level) fail(`offline, the saved level is ${offline.level}, not ${after.level}`);
+    await page.setOfflineMode(false);
+
+    // 5. the event records of the services are kept with the progress and can be downloaded
+    const records = await page.evaluate(() => window.talvrix.records());
+    const files = new Set(records.split("\n").filter(Boolean).map((line) => JSON.parse(line).file));
+    step(`the records hold ${records.split("\n").filter(Boolean).length} events from ${[...files].join(", ")}`);
+    if (!files.has("events-analytics.jsonl")) fail("no analytics records were kept in the browser");
+
+    // 6. without storage the game plays in memory and says so once
+    // The same port: the same origin, whose IndexedDB holds the saved progress.
+    const restart = await serve({root: site, port});
+    sockets.clear();
+    restart.on("connection", (s) => {
+      sockets.add(s);
+      s.on("close", () => sockets.delete(s));
+    });
+    const again = `http://127.0.0.1:${restart.address().port}/`;
+    serverOpen = true;
+    try {
+      await page.goto(`${again}?memory=1&capture=1`, {waitUntil: "load"});
+      await moment("home", 60000);
+      const memory = await page.evaluate(() => ({storage: window.talvrix.storage, notice: document.getElementById("notice-text").textContent,
+        shown: !document.getElementById("notice").classList.contains("hidden")}));
+      step(`without storage: kept in ${memory.storage}; the page says "${memory.notice}"`);
+      if (memory.storage !== "memory" || !memory.shown || !/not be kept/.test(memory.notice)) {
+        fail("without storage the page did not say that progress will not be kept");
+      }
+
+      // 7. a damaged save is set aside with a message and a new game starts
+      await page.goto(`${again}?webgl=0`, {waitUntil: "load"});
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        const open = indexedDB.open("/data");
+        open.onerror = () => reject(new Error("IndexedDB: " + open.error));
+        open.onsuccess = () => {
+          const db = open.result;
+          const store = db.transaction("FILE_DATA", "readwrite").objectStore("FILE_DATA");
+          const garbage = new TextEncoder().encode("this is not a database, it was damaged on purpose ".repeat(200));
+          store.put({timestamp: new Date(), mode: 33188, contents: garbage}, "/data/prefs.db");
+          store.delete("/data/prefs.db-wal");
+          store.delete("/data/prefs.db-shm");
+          store.transaction.oncomplete = () => resolve();
+          store.transaction.onerror = () => reject(new Error("IndexedDB: " + store.transaction.error));
+        };
+      }));
+      expectErrors = /prefs|damaged|set aside/i;
+      await page.goto(`${again}?capture=1`, {waitUntil: "load"});
+      await moment("home", 60000);
+      expectErrors = null;
+      const damaged = await page.evaluate(() => ({
+        notice: document.getElementById("notice-text").textContent,
+        files: Module.FS.readdir("/data").filter((n) => n.includes("damaged")),
+      }));
+      const fresh = await status();
+      step(`a damaged save: "${damaged.notice}"; set aside as ${damaged.files.join(", ")}; level ${fresh.level}`);
+      if (damaged.files.length === 0 || !/damaged/.test(damaged.notice) || fresh.level !== 1) {
+        fail("the damaged save was not set aside with a message");
+      }
+    } finally {
+      restart.close();
+      for (const s of sockets) s.destroy();
+      serverOpen = false;
+    }
   } catch (error) {
     fail(error.message);
   } finally {
