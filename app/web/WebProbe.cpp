@@ -106,12 +106,13 @@ void WebProbe::AfterFrame(Engine::World& world, double stepMs, double drawMs, do
   }
   const bool shooting = firing && now_ - shootingSince_ >= SHOOTING_MOMENT_AFTER;
   Moment("shooting", shooting, shooting_);
-  if (shooting && intervalMs > 0.0) {
-    ++firingFrames_;
-    firingCpuMs_ += std::max(0.0, stepMs - drawMs);
-    firingDrawMs_ += drawMs;
-    firingIntervalMs_ += intervalMs;
-    worstIntervalMs_ = std::max(worstIntervalMs_, intervalMs);
+  if (shooting && intervalMs > 0.0 && scene_.hand) {
+    Firing& f = firing_[static_cast<std::size_t>(std::clamp(scene_.hand->gunIndex + 1, 0, 5))];
+    ++f.frames;
+    f.cpuMs += std::max(0.0, stepMs - drawMs);
+    f.drawMs += drawMs;
+    f.intervalMs += intervalMs;
+    f.worstMs = std::max(f.worstMs, intervalMs);
   }
 }
 
@@ -139,16 +140,24 @@ std::string WebProbe::Status(Engine::World& world, float pixelScale) const {
       }
     }
   }
-  const double n = firingFrames_ > 0 ? static_cast<double>(firingFrames_) : 1.0;
+  std::string firing;
+  for (std::size_t guns = 1; guns < firing_.size(); ++guns) {
+    const Firing& f = firing_[guns];
+    if (f.frames == 0) continue;
+    const double n = static_cast<double>(f.frames);
+    firing += fmt::format(
+        R"({}{{"guns":{},"frames":{},"cpuMs":{:.3f},"drawMs":{:.3f},"frameMs":{:.3f},"worstMs":{:.3f}}})",
+        firing.empty() ? "" : ",", guns, f.frames, f.cpuMs / n, f.drawMs / n, f.intervalMs / n,
+        f.worstMs);
+  }
   const Engine::PrefsStore& prefs = world.Prefs();
   return fmt::format(
       R"({{"frame":{},"time":{:.3f},"screen":"{}","handX":{:.4f},"running":{},"shooting":{},)"
       R"("level":{},"money":{},"save":"{}","quit":{},"start":[{:.1f},{:.1f}],)"
-      R"("stepMs":{:.2f},"drawMs":{:.2f},"firing":{{"frames":{},"cpuMs":{:.3f},"drawMs":{:.3f},"frameMs":{:.3f},"worstMs":{:.3f}}}}})",
+      R"("stepMs":{:.2f},"drawMs":{:.2f},"firing":[{}]}})",
       frames_, now_, Screen(), handX, running ? "true" : "false", shooting_ ? "true" : "false",
       level, money, SaveStateName(prefs.State()), world.QuitRequested() ? "true" : "false", start.x,
-      start.y, lastStepMs_, lastDrawMs_, firingFrames_, firingCpuMs_ / n, firingDrawMs_ / n,
-      firingIntervalMs_ / n, worstIntervalMs_);
+      start.y, lastStepMs_, lastDrawMs_, firing);
 }
 
 }  // namespace App

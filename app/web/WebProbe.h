@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -40,12 +41,15 @@ class WebProbe {
   double resultSince_ = -1.0;
   double now_ = 0.0;
   std::int64_t frames_ = 0;
-  // While the guns fire.
-  std::int64_t firingFrames_ = 0;
-  double firingCpuMs_ = 0.0;
-  double firingDrawMs_ = 0.0;
-  double firingIntervalMs_ = 0.0;
-  double worstIntervalMs_ = 0.0;
+  // Frame times while the guns fire, by the number of guns firing (1 to 5).
+  struct Firing {
+    std::int64_t frames = 0;
+    double cpuMs = 0.0;
+    double drawMs = 0.0;
+    double intervalMs = 0.0;
+    double worstMs = 0.0;
+  };
+  std::array<Firing, 6> firing_{};
   double lastStepMs_ = 0.0;
   double lastDrawMs_ = 0.0;
 };
