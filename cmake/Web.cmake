@@ -69,6 +69,11 @@ target_compile_options(talvrix_options INTERFACE -Wall -Wextra -Wpedantic
 if(TALVRIX_WERROR)
   target_compile_options(talvrix_options INTERFACE -Werror)
 endif()
+# C++ exceptions work as on desktop (the command line, the document readers and the standard
+# library throw and catch them): WebAssembly's own exception handling, which costs nothing until
+# something is thrown.
+target_compile_options(talvrix_options INTERFACE -fwasm-exceptions)
+target_link_options(talvrix_options INTERFACE -fwasm-exceptions)
 target_include_directories(talvrix_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_include_directories(talvrix_options SYSTEM INTERFACE ${TALVRIX_WEB_DIR}/include
                                                             ${TALVRIX_WEB_HEADERS}

@@ -23,6 +23,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/web/WebPlatform.h"
+#include "game/data/DataBaseManager.h"
 #include "game/scene/GameScene.h"
 
 namespace {
@@ -212,6 +213,13 @@ int Start(Game& game) {
     std::cerr << "talvrix: " << error << "\n";
     WebNotice("error", error.c_str());
     return 1;
+  }
+  // ?level=N starts at level N (benchmarks and trying a level; it sets the saved level).
+  if (const int level = WebSetting("level", 0); level > 0) {
+    if (DataCore::DataBaseManager* data = DataCore::DataBaseManager::Instance()) {
+      data->SetCurrentLevel(std::min(level, 100000));
+      Engine::Log::Info("level {} by the page's address", data->GetCurrentLevel());
+    }
   }
   const double builtMs = MsSince(begin);
   if (o.autoplay) {

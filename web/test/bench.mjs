@@ -23,7 +23,7 @@ const option = (flag, fallback) => {
 const build = option("--build", "build-web");
 const site = path.join(build, "site");
 const native = option("--native", "build/app/talvrix");
-const levels = Number(option("--levels", "4"));
+const levels = Number(option("--levels", "2"));
 const results = {};
 
 // 1. download size
@@ -107,7 +107,8 @@ try {
   results.load = {firstVisit: await load("?seed=1"), returning: await load("?seed=1")};
   console.log("load", JSON.stringify(results.load));
 
-  await page.goto(`${base}?autoplay=1&levels=${levels}&seed=5`, {waitUntil: "load"});
+  // Level 10 is the first whose track fills all five magazines under the autopilot's steering.
+  await page.goto(`${base}?autoplay=1&levels=${levels}&seed=5&level=10`, {waitUntil: "load"});
   await until(() => window.talvrix && window.talvrix.ended !== null, 200 * levels);
   const s = await status();
   results.firing = s.firing;

@@ -248,6 +248,10 @@ async function main() {
 
       // 7. a damaged save is set aside with a message and a new game starts
       await page.goto(`${again}?webgl=0`, {waitUntil: "load"});
+      const panel = await page.evaluate(() => !document.getElementById("problem").classList.contains("hidden") &&
+        document.getElementById("problem-text").textContent);
+      step(`without WebGL 2 the page says: "${panel}"`);
+      if (!panel || !/WebGL 2/.test(panel)) fail("without WebGL 2 the page does not say why the game cannot start");
       await page.evaluate(() => new Promise((resolve, reject) => {
         const open = indexedDB.open("/data");
         open.onerror = () => reject(new Error("IndexedDB: " + open.error));
