@@ -1,6 +1,7 @@
 // The game in a browser: the page (web/site) mounts the saved progress at /data before this
 // starts and passes its URL options as command-line arguments; the content is the preloaded
 // package's /assets. The frame loop is the browser's animation frame on the real clock.
+#include <GLES3/gl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -126,7 +127,11 @@ EM_BOOL Frame(double /*time*/, void* user) {
     std::string error;
     game.world->SetRenderBackend(nullptr);
     game.timed.inner = nullptr;
+    // The old renderer's objects belonged to the lost context: deleting them only raises errors
+    // in the new one, which must not be taken for the new renderer's own.
     game.renderer.reset();
+    while (glGetError() != GL_NO_ERROR) {
+    }
     if (!StartRenderer(game, error)) {
       Engine::Log::Error("the renderer could not start again: {}", error);
       WebNotice("error", ("The game's drawing could not be restored: " + error).c_str());
