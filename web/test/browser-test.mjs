@@ -165,6 +165,25 @@ async function main() {
     const moved = dragged.handX - x0;
     step(`a drag of 144 CSS pixels to the right moved the hand by ${moved.toFixed(3)}`);
     if (!(moved > 0.05)) fail(`the drag did not steer the hand to the right (moved ${moved})`);
+    const sound = await page.evaluate(() => Module.talvrixAudio ? Module.talvrixAudio.state : "none");
+    step(`the sound after the first touch: ${sound}`);
+    if (sound !== "running") fail(`the first touch did not start the sound (${sound})`);
+
+    // The browser takes the drawing context away and gives it back: the page says so meanwhile,
+    // and the game draws again afterwards.
+    await page.evaluate(() => {
+      const lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      lose.loseContext();
+      setTimeout(() => lose.restoreContext(), 1000);
+    });
+    const told = await waitFor("the page's word on the lost context", () => page.evaluate(() =>
+      !document.getElementById("problem").classList.contains("hidden")), 5000);
+    const lostAt = (await status()).frame;
+    await waitFor("frames after the context came back", async () => {
+      const back = await page.evaluate(() => document.getElementById("problem").classList.contains("hidden"));
+      return back && (await status()).frame > lostAt + 10;
+    }, 20000);
+    step(`the drawing context was lost${told ? " (the page said so)" : ""} and restored; the game draws on`);
 
     // 2. the autopilot plays two levels through the win screen
     await page.goto(`${base}?autoplay=1&levels=2&seed=5&capture=1`, {waitUntil: "load"});
