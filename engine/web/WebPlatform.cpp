@@ -36,16 +36,14 @@ EM_JS(int, WebOpenLink, (const char* url), {
 EM_JS(int, WebOnline, (), {
   if (Module.talvrixOnline === undefined) {
     Module.talvrixOnline = navigator.onLine !== false;
-    window.addEventListener(
-        "online", () => {
-          Module.talvrixOnline = true;
-          console.log("talvrix: the connection is back");
-        });
-    window.addEventListener(
-        "offline", () => {
-          Module.talvrixOnline = false;
-          console.log("talvrix: the connection is gone");
-        });
+    window.addEventListener("online", () => {
+      Module.talvrixOnline = true;
+      console.log("talvrix: the connection is back");
+    });
+    window.addEventListener("offline", () => {
+      Module.talvrixOnline = false;
+      console.log("talvrix: the connection is gone");
+    });
   }
   return Module.talvrixOnline ? 1 : 0;
 });
@@ -64,7 +62,7 @@ EM_JS(void, WebPrepareAudio, (), {
     }
     let context;
     try {
-      context = new Context({latencyHint : "interactive"});
+      context = new Context({latencyHint: "interactive"});
     } catch (e) {
       console.log("talvrix: no sound: " + e);
       return;
@@ -91,19 +89,18 @@ EM_JS(void, WebPrepareAudio, (), {
     context.onstatechange = running;
     context.resume().then(running, () => {});
   };
-  for (const type of["touchend", "mouseup", "keydown"]) {
-    window.addEventListener(type, start, {capture : true, passive : true});
+  for (const type of ["touchend", "mouseup", "keydown"]) {
+    window.addEventListener(type, start, {capture: true, passive: true});
   }
-  document.addEventListener(
-      "visibilitychange", () => {
-        const context = Module.talvrixAudio;
-        if (!context) return;
-        if (document.hidden) {
-          context.suspend();
-        } else {
-          context.resume();
-        }
-      });
+  document.addEventListener("visibilitychange", () => {
+    const context = Module.talvrixAudio;
+    if (!context) return;
+    if (document.hidden) {
+      context.suspend();
+    } else {
+      context.resume();
+    }
+  });
 });
 
 EM_JS(void, WebStopAudio, (), {
@@ -114,10 +111,9 @@ EM_JS(void, WebStopAudio, (), {
 // pagehide (the tab closes or the page is left) is not one of html5.h's events.
 EM_JS(void, WebWatchPageHide, (), {
   window.addEventListener("pagehide", () => _talvrix_page_hidden(1));
-  window.addEventListener(
-      "pageshow", (e) => {
-        if (e.persisted) _talvrix_page_hidden(0);
-      });
+  window.addEventListener("pageshow", (e) => {
+    if (e.persisted) _talvrix_page_hidden(0);
+  });
 });
 
 // The canvas's top left corner in the page's CSS pixels (it is centred on a wide screen).
