@@ -11,7 +11,12 @@ if [ "${1:-}" = "--ci" ]; then
   # clang-14 and its runtime (libFuzzer and the sanitizers) build the document fuzzers.
   # desktop-file-utils checks the packaged .desktop file.
   packages+=(clang-format clang-tidy-14 xvfb xauth mesa-utils libgl1-mesa-dri python3 clang-14 libclang-rt-14-dev
-    desktop-file-utils)
+    desktop-file-utils
+    # The browser build and its test: emscripten, node with npm (web/package-lock.json pins the
+    # test's packages) and chromium, run headless with SwiftShader.
+    emscripten nodejs chromium)
+  # A node from elsewhere brings its own npm; Debian's is installed only where there is none.
+  command -v npm > /dev/null 2>&1 || packages+=(npm)
 fi
 missing=()
 for p in "${packages[@]}"; do

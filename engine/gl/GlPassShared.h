@@ -29,7 +29,8 @@ inline glm::vec3 FogColor(const Camera& camera) {
 }
 
 inline std::uint32_t SeedOf(const void* p) {
-  const auto v = reinterpret_cast<std::uintptr_t>(p);
+  // 64 bits wide also where pointers have 32 (wasm), so the shift stays within the type.
+  const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
   return static_cast<std::uint32_t>(v ^ (v >> 32));
 }
 
