@@ -1,9 +1,9 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -101,8 +101,13 @@ void Transform::UpdateWorld() const {
 namespace {
 
 // The same bits: setting a value to itself leaves the pose as it is (a -0 for a 0 would not).
+// (memcpy, not std::bit_cast: the browser build's standard library has no bit_cast yet.)
 bool Same(float a, float b) noexcept {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
 }
 bool Same(glm::vec3 a, glm::vec3 b) noexcept {
   return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
