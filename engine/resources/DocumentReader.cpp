@@ -93,6 +93,13 @@ bool DocumentReader::Parse(std::string_view text, Json& out) {
   return false;
 }
 
+bool DocumentReader::ParseObject(std::string_view text, Json& out) {
+  if (!Parse(text, out)) return false;
+  if (out.is_object()) return true;
+  Error("", "", fmt::format("expected an object, found {}", KindOf(out)));
+  return false;
+}
+
 void DocumentReader::Error(std::string_view record, std::string_view field, std::string reason) {
   errors_.Add({file_, std::string(record), std::string(field), std::move(reason)});
 }

@@ -73,6 +73,8 @@ class DocumentReader {
 
   /// JsonDocument::Parse; a refusal is one fault with the place as its record.
   bool Parse(std::string_view text, Json& out);
+  /// Parse, and a document that is not an object is a fault too: "expected an object, found …".
+  bool ParseObject(std::string_view text, Json& out);
 
   void Error(std::string_view record, std::string_view field, std::string reason);
   void Warn(std::string_view record, std::string_view field, std::string reason);

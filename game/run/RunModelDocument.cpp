@@ -82,12 +82,7 @@ bool ReadRecords(const std::string& text, std::string_view file, const char* mem
                  std::string& error, Read read) {
   Reader faults(file);
   Json doc;
-  if (!faults.Parse(text, doc)) {
-    error = faults.Errors().Text();
-    return false;
-  }
-  if (!doc.is_object()) {
-    faults.Error("", "", std::string("expected an object, found ") + Reader::KindOf(doc));
+  if (!faults.ParseObject(text, doc)) {
     error = faults.Errors().Text();
     return false;
   }

@@ -37,15 +37,6 @@ std::string Lines(const Reader& reader) {
   return reader.Errors().Text() + "\n";
 }
 
-bool Parse(std::string_view text, Reader& reader, Json& out) {
-  if (!reader.Parse(text, out)) return false;
-  if (!out.is_object()) {
-    reader.Error("", "", std::string("expected an object, found ") + Reader::KindOf(out));
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool TrackDocuments::ParseWall(std::string_view file, std::string_view text, WallDocument& out,
@@ -53,7 +44,7 @@ bool TrackDocuments::ParseWall(std::string_view file, std::string_view text, Wal
   Reader reader(file);
   Json doc;
   out = {};
-  if (!Parse(text, reader, doc)) {
+  if (!reader.ParseObject(text, doc)) {
     error += Lines(reader);
     return false;
   }
@@ -103,7 +94,7 @@ bool TrackDocuments::ParseEnemyLevel(std::string_view file, std::string_view tex
   Reader reader(file);
   Json doc;
   out = {};
-  if (!Parse(text, reader, doc)) {
+  if (!reader.ParseObject(text, doc)) {
     error += Lines(reader);
     return false;
   }

@@ -30,12 +30,7 @@ bool EnemyModelDocument::Parse(const std::string& text, std::string_view file,
                                EnemyModelDocument& out, std::string& error) {
   Reader faults(file);
   Json doc;
-  if (!faults.Parse(text, doc)) {
-    error = faults.Errors().Text();
-    return false;
-  }
-  if (!doc.is_object()) {
-    faults.Error("", "", std::string("expected an object, found ") + Reader::KindOf(doc));
+  if (!faults.ParseObject(text, doc)) {
     error = faults.Errors().Text();
     return false;
   }
