@@ -20,6 +20,20 @@ void InputState::Release(glm::vec2 p) {
   pendingPosition_ = p;
 }
 
+void InputState::Report(PointerPhase phase, glm::vec2 p) {
+  switch (phase) {
+    case PointerPhase::Down:
+      Press(p);
+      break;
+    case PointerPhase::Move:
+      Move(p);
+      break;
+    case PointerPhase::Up:
+      Release(p);
+      break;
+  }
+}
+
 void InputState::BeginFrame() {
   // A press and release between two frames still counts as one press of one frame.
   down_ = pressLatched_;

@@ -4,6 +4,9 @@
 
 namespace Engine {
 
+/// What a back end reports of its primary pointer.
+enum class PointerPhase { Down, Move, Up };
+
 /// The primary pointer of one World. Back ends (the window, tests, the autopilot) report presses,
 /// moves and releases at any time; the frame samples them once, at its start.
 class InputState {
@@ -11,6 +14,8 @@ class InputState {
   void Press(glm::vec2 screenPixels);
   void Move(glm::vec2 screenPixels);
   void Release(glm::vec2 screenPixels);
+  /// Press, Move or Release, by phase.
+  void Report(PointerPhase phase, glm::vec2 screenPixels);
 
   /// Samples what was reported since the last frame. Called by the World.
   void BeginFrame();

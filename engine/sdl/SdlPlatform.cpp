@@ -14,7 +14,9 @@
 namespace Engine {
 namespace {
 
-enum PointerKind { POINTER_DOWN, POINTER_MOVE, POINTER_UP };
+constexpr PointerPhase POINTER_DOWN = PointerPhase::Down;
+constexpr PointerPhase POINTER_MOVE = PointerPhase::Move;
+constexpr PointerPhase POINTER_UP = PointerPhase::Up;
 
 void MixCallback(void* user, Uint8* stream, int bytes) {
   auto* mix = static_cast<std::pair<World*, std::pair<int, int>>*>(user);
@@ -172,7 +174,7 @@ glm::ivec2 SdlPlatform::DrawableSize() const {
   return {w, h};
 }
 
-void SdlPlatform::HandlePointer(int kind, glm::vec2 windowPoint) {
+void SdlPlatform::HandlePointer(PointerPhase kind, glm::vec2 windowPoint) {
   if (!world_ || !window_) return;
   int ww = 0;
   int wh = 0;
@@ -182,18 +184,7 @@ void SdlPlatform::HandlePointer(int kind, glm::vec2 windowPoint) {
   const float sx = ww > 0 ? static_cast<float>(drawable.x) / ww : 1.0f;
   const float sy = wh > 0 ? static_cast<float>(drawable.y) / wh : 1.0f;
   const glm::vec2 p{windowPoint.x * sx, static_cast<float>(drawable.y) - windowPoint.y * sy};
-  InputState& input = world_->Input();
-  switch (kind) {
-    case POINTER_DOWN:
-      input.Press(p);
-      break;
-    case POINTER_MOVE:
-      input.Move(p);
-      break;
-    default:
-      input.Release(p);
-      break;
-  }
+  world_->Input().Report(kind, p);
 }
 
 bool SdlPlatform::PumpEvents() {
@@ -230,9 +221,9 @@ bool SdlPlatform::PumpEvents() {
         int wh = 0;
         SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
         const glm::vec2 point{e.tfinger.x * ww, e.tfinger.y * wh};
-        const int kind = e.type == SDL_FINGERDOWN ? POINTER_DOWN
-                         : e.type == SDL_FINGERUP ? POINTER_UP
-                                                  : POINTER_MOVE;
+        const PointerPhase kind = e.type == SDL_FINGERDOWN ? POINTER_DOWN
+                                  : e.type == SDL_FINGERUP ? POINTER_UP
+                                                           : POINTER_MOVE;
         HandlePointer(kind, point);
         if (e.type == SDL_FINGERUP) fingerId_ = -1;
         break;

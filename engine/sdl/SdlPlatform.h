@@ -6,6 +6,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/platform/Input.h"
+
 namespace Engine {
 
 class World;
@@ -52,7 +54,7 @@ class SdlPlatform {
 
  private:
   void OpenAudio();
-  void HandlePointer(int kind, glm::vec2 windowPoint);
+  void HandlePointer(PointerPhase kind, glm::vec2 windowPoint);
 
   void* window_ = nullptr;
   void* context_ = nullptr;

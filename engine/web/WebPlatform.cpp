@@ -15,7 +15,10 @@
 
 namespace {
 
-enum PointerKind { POINTER_DOWN, POINTER_MOVE, POINTER_UP };
+using Engine::PointerPhase;
+constexpr PointerPhase POINTER_DOWN = PointerPhase::Down;
+constexpr PointerPhase POINTER_MOVE = PointerPhase::Move;
+constexpr PointerPhase POINTER_UP = PointerPhase::Up;
 
 Engine::WebPlatform* g_platform = nullptr;
 
@@ -134,9 +137,9 @@ EM_JS(void, WebContextNotice, (int lost), {
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
   auto* platform = static_cast<Engine::WebPlatform*>(user);
-  const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? POINTER_DOWN
-                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? POINTER_MOVE
-                                                        : POINTER_UP;
+  const PointerPhase kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? POINTER_DOWN
+                            : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? POINTER_MOVE
+                                                                 : POINTER_UP;
   platform->Touches(kind, event);
   // Handled: the browser neither scrolls, zooms nor makes mouse events of it.
   return EM_TRUE;
@@ -145,9 +148,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
   if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
   auto* platform = static_cast<Engine::WebPlatform*>(user);
-  const int kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? POINTER_DOWN
-                   : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? POINTER_MOVE
-                                                        : POINTER_UP;
+  const PointerPhase kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? POINTER_DOWN
+                            : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? POINTER_MOVE
+                                                                 : POINTER_UP;
   std::array<double, 2> corner{0.0, 0.0};
   WebCanvasCorner(platform->CanvasSelector().c_str(), corner.data());
   platform->Pointer(kind, {static_cast<float>(event->clientX - corner[0]),
@@ -318,7 +321,7 @@ bool WebPlatform::TakeContextRestored() {
   return restored;
 }
 
-void WebPlatform::Pointer(int kind, glm::vec2 cssPoint) {
+void WebPlatform::Pointer(PointerPhase kind, glm::vec2 cssPoint) {
   if (!world_) return;
   if (kind == POINTER_DOWN) {
     if (touchId_ >= 0) return;
@@ -331,21 +334,10 @@ void WebPlatform::Pointer(int kind, glm::vec2 cssPoint) {
   // CSS pixels from the top left to drawing-buffer pixels from the bottom left.
   const glm::vec2 p{cssPoint.x * scale_,
                     static_cast<float>(drawable_.y) - cssPoint.y * (drawable_.y / css_.y)};
-  InputState& input = world_->Input();
-  switch (kind) {
-    case POINTER_DOWN:
-      input.Press(p);
-      break;
-    case POINTER_MOVE:
-      input.Move(p);
-      break;
-    default:
-      input.Release(p);
-      break;
-  }
+  world_->Input().Report(kind, p);
 }
 
-void WebPlatform::Touches(int kind, const void* raw) {
+void WebPlatform::Touches(PointerPhase kind, const void* raw) {
   if (!world_) return;
   const auto* event = static_cast<const EmscriptenTouchEvent*>(raw);
   for (int i = 0; i < event->numTouches; ++i) {

@@ -6,6 +6,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/platform/Input.h"
+
 namespace Engine {
 
 class World;
@@ -67,8 +69,8 @@ class WebPlatform {
   static WebPlatform* Current() noexcept;
 
   // Event handlers (html5.h callbacks call them).
-  void Pointer(int kind, glm::vec2 cssPoint);
-  void Touches(int kind, const void* event);
+  void Pointer(PointerPhase kind, glm::vec2 cssPoint);
+  void Touches(PointerPhase kind, const void* event);
   void LoseContext();
   void RestoreContext();
 
