@@ -8,11 +8,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/Autopilot.h"
 #include "app/BalanceReport.h"
 #include "app/CheckContent.h"
 #include "app/DemoScene.h"
 #include "app/FrameTimes.h"
+#include "app/GameSetup.h"
 #include "app/LevelRun.h"
 #include "app/Options.h"
 #include "app/ServicesOptions.h"
@@ -186,32 +186,13 @@ int Run(const Options& o, const WindowBackEnd& window) {
   bool autopilotFailed = false;
   std::function<void(Engine::World&)> build = [&o, &sceneStatus,
                                                &autopilotFailed](Engine::World& world) {
-    ApplyServiceOptions(o, world);
     GameScene scene;
     std::string error;
-    if (!GameScene::Build(world, scene, error, o.fps)) {
+    if (!BuildGame(o, world, scene, &autopilotFailed, error)) {
       std::cerr << "talvrix: " << error << "\n";
       sceneStatus = 1;
       world.RequestQuit();
-      return;
     }
-    if (!o.autoplay) return;
-    if (!scene.hand || !scene.map || !scene.ui) {
-      std::cerr << "talvrix: --autoplay: the scene is incomplete\n";
-      sceneStatus = 1;
-      world.RequestQuit();
-      return;
-    }
-    // Without a connection the no-connection popup stops game time and no run would end.
-    if (!o.offline) world.GetPlatform().ForceReachability(true);
-    Autopilot::Config config;
-    config.levels = o.levels;
-    config.moments = !o.headless && !o.screenshot.empty();
-    config.out = &std::cout;
-    config.failed = &autopilotFailed;
-    world.CreateGameObject("Autopilot")
-        .AddComponent<Autopilot>()
-        .Configure(config, *scene.hand, *scene.map, *scene.ui);
   };
   if (o.demoScene) build = BuildDemoScene;
 

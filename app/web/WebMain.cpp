@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Autopilot.h"
 #include "app/CheckContent.h"
+#include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/ServicesOptions.h"
 #include "app/web/WebProbe.h"
@@ -213,8 +213,7 @@ int Start(Game& game) {
   game.platform->Attach(world);
   ReportStorage(game);
 
-  App::ApplyServiceOptions(o, world);
-  if (!GameScene::Build(world, game.scene, error, o.fps)) {
+  if (!App::BuildGame(o, world, game.scene, &game.autopilotFailed, error)) {
     std::cerr << "talvrix: " << error << "\n";
     WebNotice("error", error.c_str());
     return 1;
@@ -227,21 +226,6 @@ int Start(Game& game) {
     }
   }
   const double builtMs = MsSince(begin);
-  if (o.autoplay) {
-    if (!game.scene.hand || !game.scene.map || !game.scene.ui) {
-      std::cerr << "talvrix: autoplay: the scene is incomplete\n";
-      return 1;
-    }
-    // Without a connection the no-connection popup stops game time and no run would end.
-    if (!o.offline) world.GetPlatform().ForceReachability(true);
-    App::Autopilot::Config pilot;
-    pilot.levels = o.levels;
-    pilot.out = &std::cout;
-    pilot.failed = &game.autopilotFailed;
-    world.CreateGameObject("Autopilot")
-        .AddComponent<App::Autopilot>()
-        .Configure(pilot, *game.scene.hand, *game.scene.map, *game.scene.ui);
-  }
   if (!StartRenderer(game, error)) {
     std::cerr << "talvrix: the renderer could not start: " << error << "\n";
     WebNotice("error", ("The game's drawing could not start: " + error).c_str());
