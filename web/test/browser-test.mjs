@@ -1,6 +1,7 @@
 // The browser test: the built site in headless chromium as a phone (390x844 CSS pixels, device
 // scale 3, touch, a mobile user agent), in one browser session:
-//   1. the home screen comes up; a tap on the start button plays; a drag steers the hand;
+//   1. the home screen comes up; a tap on the start button plays; a drag steers the hand; the
+//      level so started is won;
 //   2. ?autoplay=1&levels=2 plays two levels through the win screen;
 //   3. a reload brings back the saved level and money;
 //   4. with the server gone and the page offline, the service worker still serves the game.
@@ -165,6 +166,13 @@ async function main() {
     const moved = dragged.handX - x0;
     step(`a drag of 144 CSS pixels to the right moved the hand by ${moved.toFixed(3)}`);
     if (!(moved > 0.05)) fail(`the drag did not steer the hand to the right (moved ${moved})`);
+    // And back to the centre lane, where the first level is won without another touch.
+    await page.touchscreen.touchStart(339, 620);
+    for (let i = 1; i <= 12; ++i) {
+      await page.touchscreen.touchMove(339 - i * 12, 620);
+      await new Promise((r) => setTimeout(r, 40));
+    }
+    await page.touchscreen.touchEnd();
     const sound = await page.evaluate(() => Module.talvrixAudio ? Module.talvrixAudio.state : "none");
     step(`the sound after the first touch: ${sound}`);
     if (sound !== "running") fail(`the first touch did not start the sound (${sound})`);
@@ -184,6 +192,14 @@ async function main() {
       return back && (await status()).frame > lostAt + 10;
     }, 20000);
     step(`the drawing context was lost${told ? " (the page said so)" : ""} and restored; the game draws on`);
+
+    // The level started by the tap plays on to its win screen.
+    const result = await waitFor("the result of the level played by touch", () => page.evaluate(() => {
+      const shots = window.talvrix && window.talvrix.shots;
+      return shots && (shots.win ? "win" : shots.lose ? "lose" : null);
+    }), levelTimeout);
+    if (result !== "win") fail(`level ${running.level}, played by touch in the centre lane, was lost`);
+    step(`level ${running.level}, started by a tap and steered by touch, was won`);
 
     // 2. the autopilot plays two levels through the win screen
     await page.goto(`${base}?autoplay=1&levels=2&seed=5&capture=1`, {waitUntil: "load"});
