@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -148,6 +149,8 @@ class GameObject final : public Object {
   bool destroyMarked_ = false;
   bool building_ = false;
   bool freeing_ = false;
+  /// Where the World keeps this object in its list, so that freeing it finds it at once.
+  std::size_t slot_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

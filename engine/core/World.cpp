@@ -66,6 +66,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
 }
 
 GameObject& World::Adopt(std::unique_ptr<GameObject> owned, Transform* parent) {
+  owned->slot_ = objects_.size();
   objects_.push_back(std::move(owned));
   GameObject& go = *objects_.back();
   if (Building()) {
@@ -295,12 +296,10 @@ void World::FreeTree(GameObject& go) {
   for (auto& c : go.components_)
     c->freeing_ = true;
   anyFreed_ = true;
-  auto it = std::find_if(objects_.begin(), objects_.end(),
-                         [&](const std::unique_ptr<GameObject>& p) { return p.get() == &go; });
-  // Freed objects leave a null slot; the flush compacts the list once.
-  if (it != objects_.end()) {
+  // Freed objects leave a null slot; the flush compacts the list once and renumbers the slots.
+  if (go.slot_ < objects_.size() && objects_[go.slot_].get() == &go) {
     go.freeing_ = true;
-    freedObjects_.push_back(std::move(*it));
+    freedObjects_.push_back(std::move(objects_[go.slot_]));
   }
 }
 
@@ -355,6 +354,8 @@ void World::FlushDestroyed() {
   std::erase_if(lateList_, dead);
   std::erase_if(guiList_, dead);
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p == nullptr; });
+  for (std::size_t i = 0; i < objects_.size(); ++i)
+    objects_[i]->slot_ = i;
   // Freed last, after every list has let go of them.
   freedComponents_.clear();
   freedObjects_.clear();
