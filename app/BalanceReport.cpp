@@ -33,7 +33,8 @@ namespace {
 constexpr double SVG_WIDTH = 1000.0;
 constexpr double SVG_HEIGHT = 1300.0;
 constexpr double PLOT_LEFT = 80.0;
-constexpr double PLOT_RIGHT = 970.0;
+// The right margin holds the duration limits' labels, clear of the last level's bars.
+constexpr double PLOT_RIGHT = 920.0;
 constexpr double CHART_TOP = 100.0;
 constexpr double CHART_HEIGHT = 220.0;
 constexpr double CHART_STEP = 300.0;
@@ -227,9 +228,10 @@ std::string BalanceReport::Svg(const std::vector<Row>& rows, const std::string& 
     svg << fmt::format(
         "<line class=\"limit\" data-seconds=\"{:g}\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" "
         "y2=\"{:.1f}\" stroke=\"{}\" stroke-width=\"2\" stroke-dasharray=\"8 4\"/>\n"
-        "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" fill=\"{}\" text-anchor=\"end\">"
+        "<text class=\"limit-label\" x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" fill=\"{}\">"
         "{:g} s limit</text>\n",
-        limit, PLOT_LEFT, y, PLOT_RIGHT, y, LIMIT_COLOUR, PLOT_RIGHT, y - 4, LIMIT_COLOUR, limit);
+        limit, PLOT_LEFT, y, PLOT_RIGHT, y, LIMIT_COLOUR, PLOT_RIGHT + 6, y + 4, LIMIT_COLOUR,
+        limit);
   }
   BarChart(svg, rows, "money", "Money earned on the track per level", "Money",
            CHART_TOP + CHART_STEP, moneyMax, moneyMax / 5.0,
@@ -240,26 +242,39 @@ std::string BalanceReport::Svg(const std::vector<Row>& rows, const std::string& 
            CHART_TOP + 3 * CHART_STEP, wallMax, wallMax / 5.0,
            [](const Autopilot::LevelResult& r) { return r.wallLine; });
 
-  // The legend, top right: each level has the skilled player's bar, then the naive player's.
-  const double lx = PLOT_RIGHT - 440.0;
-  const double ly = 44.0;
-  svg << fmt::format(
-      "<g class=\"legend\">\n"
-      "<rect x=\"{0:.1f}\" y=\"{1:.1f}\" width=\"12\" height=\"12\" fill=\"{2}\"/>"
-      "<text x=\"{3:.1f}\" y=\"{4:.1f}\" font-size=\"12\">skilled win</text>\n"
-      "<rect x=\"{5:.1f}\" y=\"{1:.1f}\" width=\"12\" height=\"12\" fill=\"{6}\"/>"
-      "<text x=\"{7:.1f}\" y=\"{4:.1f}\" font-size=\"12\">skilled lose</text>\n"
-      "<rect x=\"{0:.1f}\" y=\"{8:.1f}\" width=\"12\" height=\"12\" fill=\"{9}\"/>"
-      "<text x=\"{3:.1f}\" y=\"{10:.1f}\" font-size=\"12\">naive win</text>\n"
-      "<rect x=\"{5:.1f}\" y=\"{8:.1f}\" width=\"12\" height=\"12\" fill=\"{11}\"/>"
-      "<text x=\"{7:.1f}\" y=\"{10:.1f}\" font-size=\"12\">naive lose</text>\n"
-      "<line x1=\"{12:.1f}\" y1=\"{13:.1f}\" x2=\"{14:.1f}\" y2=\"{13:.1f}\" stroke=\"{15}\" "
-      "stroke-width=\"2\" stroke-dasharray=\"8 4\"/>"
-      "<text x=\"{16:.1f}\" y=\"{4:.1f}\" font-size=\"12\">duration limits</text>\n"
-      "</g>\n",
-      lx, ly, WIN_COLOUR, lx + 16, ly + 11, lx + 110, LOSE_COLOUR, lx + 126, ly + 18,
-      NAIVE_WIN_COLOUR, ly + 29, NAIVE_LOSE_COLOUR, lx + 230, ly + 6, lx + 260, LIMIT_COLOUR,
-      lx + 266);
+  // The legend, one row between the report's title and the first chart's: each level has the
+  // skilled player's bar, then the naive player's.
+  struct Key {
+    const char* colour;
+    const char* label;
+    bool dashed;
+  };
+  constexpr Key KEYS[] = {{WIN_COLOUR, "skilled win", false},
+                          {LOSE_COLOUR, "skilled lose", false},
+                          {NAIVE_WIN_COLOUR, "naive win", false},
+                          {NAIVE_LOSE_COLOUR, "naive lose", false},
+                          {LIMIT_COLOUR, "duration limits", true}};
+  constexpr double KEY_STEP = 118.0;
+  constexpr double LEGEND_Y = 46.0;
+  double kx = (SVG_WIDTH - KEY_STEP * static_cast<double>(std::size(KEYS))) / 2 + 10;
+  svg << "<g class=\"legend\">\n";
+  for (const Key& key : KEYS) {
+    if (key.dashed) {
+      svg << fmt::format(
+          "<line class=\"legend-key\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" "
+          "stroke=\"{}\" stroke-width=\"2\" stroke-dasharray=\"8 4\"/>",
+          kx - 10, LEGEND_Y + 6, kx + 12, LEGEND_Y + 6, key.colour);
+    } else {
+      svg << fmt::format(
+          "<rect class=\"legend-key\" x=\"{:.1f}\" y=\"{:.1f}\" width=\"12\" height=\"12\" "
+          "fill=\"{}\"/>",
+          kx, LEGEND_Y, key.colour);
+    }
+    svg << fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"12\">{}</text>\n", kx + 16,
+                       LEGEND_Y + 11, key.label);
+    kx += KEY_STEP;
+  }
+  svg << "</g>\n";
   svg << "</svg>\n";
   return svg.str();
 }

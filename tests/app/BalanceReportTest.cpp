@@ -210,6 +210,33 @@ TEST(BalanceReport, FreshRangeWritesTableCsvAndSvg) {
   EXPECT_EQ(bars["bar duration naive win"], 2);
   EXPECT_EQ(bars["bar wall win"] + bars["bar wall naive win"], 4);
   EXPECT_EQ(limits, (std::vector<std::string>{"15", "90"}));
+
+  // Nothing is drawn over anything else: the legend's keys sit above every chart's title, and
+  // the limits' labels right of every bar.
+  const auto number = [](const Element& e, const char* name) {
+    return std::stod(e.attributes.at(name));
+  };
+  double lowestKey = 0.0;
+  double highestTitle = 1e9;
+  double barsRight = 0.0;
+  std::vector<double> labelsLeft;
+  for (const Element& e : elements) {
+    const auto cls = e.attributes.find("class");
+    if (cls == e.attributes.end()) continue;
+    if (cls->second == "legend-key") {
+      lowestKey = std::max(
+          lowestKey, e.name == "rect" ? number(e, "y") + number(e, "height") : number(e, "y1"));
+    }
+    if (cls->second == "chart-title") highestTitle = std::min(highestTitle, number(e, "y") - 16);
+    if (e.name == "rect" && cls->second.rfind("bar ", 0) == 0)
+      barsRight = std::max(barsRight, number(e, "x") + number(e, "width"));
+    if (cls->second == "limit-label") labelsLeft.push_back(number(e, "x"));
+  }
+  EXPECT_GT(lowestKey, 0.0);
+  EXPECT_LT(lowestKey, highestTitle);
+  ASSERT_EQ(labelsLeft.size(), 2u);
+  for (const double x : labelsLeft)
+    EXPECT_GT(x, barsRight);
 }
 
 TEST(BalanceReport, NaivePlayerLosesWhereTheCentreLaneHoldsTooFewBullets) {
