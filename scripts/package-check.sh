@@ -19,6 +19,12 @@ grep -q "Section: games" <<< "$info" || {
   echo "package-check: $deb is not in section games" >&2
   exit 1
 }
+# The program opens libSDL2 only when a window opens, so dpkg-shlibdeps cannot find it; the
+# package must still name it.
+grep -qE "^ Depends:.*\blibsdl2-2\.0-0\b" <<< "$info" || {
+  echo "package-check: $deb does not depend on libsdl2-2.0-0, which the window needs" >&2
+  exit 1
+}
 dpkg -x "$deb" "$root"
 for f in usr/bin/talvrix usr/share/applications/talvrix.desktop \
   usr/share/talvrix/assets/levels.json usr/share/talvrix/assets/fonts/DejaVuSans.ttf; do

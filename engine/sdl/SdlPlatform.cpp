@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/sdl/SdlLibrary.h"
 
 namespace Engine {
 namespace {
@@ -34,86 +35,91 @@ SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() {
   Detach();
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-  if (sdlStarted_) SDL_Quit();
+  if (!sdl_) return;
+  if (context_) sdl_->GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) sdl_->DestroyWindow(static_cast<SDL_Window*>(window_));
+  if (sdlStarted_) sdl_->Quit();
 }
 
 bool SdlPlatform::Open(const Config& config, std::string& error) {
+  sdl_ = SdlLibrary::Get(error);
+  if (!sdl_) return false;
   // Touches are handled as the first finger; SDL must not turn them into mouse events as well.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("SDL could not start the video: ") + SDL_GetError();
+  sdl_->SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  sdl_->SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  sdl_->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("SDL could not start the video: ") + sdl_->GetError();
     return false;
   }
   sdlStarted_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
-    Log::Info("no haptics: {}", SDL_GetError());
+  if (sdl_->InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+    Log::Info("no haptics: {}", sdl_->GetError());
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  sdl_->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  sdl_->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  sdl_->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  sdl_->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl_->GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  sdl_->GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+  SDL_Window* window =
+      sdl_->CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         config.width, config.height, flags);
   if (!window) {
-    error = std::string("SDL could not open a window: ") + SDL_GetError();
+    error = std::string("SDL could not open a window: ") + sdl_->GetError();
     return false;
   }
   window_ = window;
-  SDL_SetWindowMinimumSize(window, 180, 320);
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  sdl_->SetWindowMinimumSize(window, 180, 320);
+  SDL_GLContext context = sdl_->GL_CreateContext(window);
   if (!context) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("no OpenGL 3.3 core context: ") + sdl_->GetError();
     return false;
   }
   context_ = context;
-  SDL_GL_MakeCurrent(window, context);
+  sdl_->GL_MakeCurrent(window, context);
   if (epoxy_gl_version() < 33) {
     error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version());
     return false;
   }
   // Frames are paced by sleeping; vsync would add a second, uneven wait.
-  SDL_GL_SetSwapInterval(0);
+  sdl_->GL_SetSwapInterval(0);
   if (config.audio) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      Log::Warning("no audio: {} (the game runs silent)", SDL_GetError());
+    if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Log::Warning("no audio: {} (the game runs silent)", sdl_->GetError());
     }
   }
   return true;
 }
 
 void SdlPlatform::Attach(World& world) {
+  if (!sdl_) return;
   world_ = &world;
   Platform& platform = world.GetPlatform();
   platform.SetRuntimePlatform(RuntimePlatform::LinuxPlayer);
-  if (SDL_WasInit(SDL_INIT_HAPTIC) && SDL_NumHaptics() > 0) {
-    SDL_Haptic* haptic = SDL_HapticOpen(0);
-    if (haptic && SDL_HapticRumbleInit(haptic) == 0) {
+  if (sdl_->WasInit(SDL_INIT_HAPTIC) && sdl_->NumHaptics() > 0) {
+    SDL_Haptic* haptic = sdl_->HapticOpen(0);
+    if (haptic && sdl_->HapticRumbleInit(haptic) == 0) {
       haptic_ = haptic;
-      Log::Info("vibration through '{}'", SDL_HapticName(0));
+      Log::Info("vibration through '{}'", sdl_->HapticName(0));
     } else if (haptic) {
-      SDL_HapticClose(haptic);
+      sdl_->HapticClose(haptic);
     }
   }
   platform.vibrateHook = [this] {
     if (haptic_) {
-      SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), 0.6f, 60);
+      sdl_->HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), 0.6f, 60);
     } else {
       Log::Info("vibrate (no haptic device)");
     }
   };
-  platform.openUrlHook = [](std::string_view url) {
+  platform.openUrlHook = [sdl = sdl_](std::string_view url) {
     // Platform::OpenURL has already refused anything but plain web and store links.
     const std::string link(url);
-    if (SDL_OpenURL(link.c_str()) != 0) {
-      Log::Warning("could not open {}: {}", link, SDL_GetError());
+    if (sdl->OpenURL(link.c_str()) != 0) {
+      Log::Warning("could not open {}: {}", link, sdl->GetError());
       return false;
     }
     return true;
@@ -122,7 +128,7 @@ void SdlPlatform::Attach(World& world) {
 }
 
 void SdlPlatform::OpenAudio() {
-  if (!SDL_WasInit(SDL_INIT_AUDIO) || !world_) return;
+  if (!sdl_->WasInit(SDL_INIT_AUDIO) || !world_) return;
   SDL_AudioSpec want{};
   want.freq = 44100;
   want.format = AUDIO_F32SYS;
@@ -132,9 +138,9 @@ void SdlPlatform::OpenAudio() {
   want.userdata = &g_mix;
   SDL_AudioSpec have{};
   g_mix = {world_, {want.freq, want.channels}};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  const SDL_AudioDeviceID device = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) {
-    Log::Warning("no audio device: {} (the game runs silent)", SDL_GetError());
+    Log::Warning("no audio device: {} (the game runs silent)", sdl_->GetError());
     g_mix = {nullptr, {0, 0}};
     return;
   }
@@ -143,20 +149,20 @@ void SdlPlatform::OpenAudio() {
   audioChannels_ = have.channels;
   g_mix = {world_, {have.freq, have.channels}};
   world_->Audio().SetDeviceDriven(true);
-  SDL_PauseAudioDevice(device, 0);
+  sdl_->PauseAudioDevice(device, 0);
   Log::Info("audio: {} Hz, {} channels on '{}'", have.freq, static_cast<int>(have.channels),
-            SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+            sdl_->GetCurrentAudioDriver() ? sdl_->GetCurrentAudioDriver() : "?");
 }
 
 void SdlPlatform::Detach() {
   if (audioDevice_) {
-    SDL_CloseAudioDevice(audioDevice_);
+    sdl_->CloseAudioDevice(audioDevice_);
     audioDevice_ = 0;
     if (world_) world_->Audio().SetDeviceDriven(false);
   }
   g_mix = {nullptr, {0, 0}};
   if (haptic_) {
-    SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
+    sdl_->HapticClose(static_cast<SDL_Haptic*>(haptic_));
     haptic_ = nullptr;
   }
   if (world_) {
@@ -170,7 +176,7 @@ void SdlPlatform::Detach() {
 glm::ivec2 SdlPlatform::DrawableSize() const {
   int w = 0;
   int h = 0;
-  if (window_) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+  if (window_) sdl_->GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
   return {w, h};
 }
 
@@ -178,7 +184,7 @@ void SdlPlatform::HandlePointer(PointerPhase kind, glm::vec2 windowPoint) {
   if (!world_ || !window_) return;
   int ww = 0;
   int wh = 0;
-  SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
+  sdl_->GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
   const glm::ivec2 drawable = DrawableSize();
   // Window points (top left) to drawable pixels (bottom left).
   const float sx = ww > 0 ? static_cast<float>(drawable.x) / ww : 1.0f;
@@ -188,8 +194,9 @@ void SdlPlatform::HandlePointer(PointerPhase kind, glm::vec2 windowPoint) {
 }
 
 bool SdlPlatform::PumpEvents() {
+  if (!sdl_) return false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (sdl_->PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
@@ -219,7 +226,7 @@ bool SdlPlatform::PumpEvents() {
         if (e.tfinger.fingerId != fingerId_) break;
         int ww = 0;
         int wh = 0;
-        SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
+        sdl_->GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
         const glm::vec2 point{e.tfinger.x * ww, e.tfinger.y * wh};
         const PointerPhase kind = e.type == SDL_FINGERDOWN ? POINTER_DOWN
                                   : e.type == SDL_FINGERUP ? POINTER_UP
@@ -251,7 +258,7 @@ bool SdlPlatform::PumpEvents() {
 }
 
 void SdlPlatform::SwapWindow() {
-  if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+  if (window_) sdl_->GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
 double SdlPlatform::WaitForNextFrame(int framesPerSecond) {

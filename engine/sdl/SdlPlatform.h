@@ -11,6 +11,7 @@
 namespace Engine {
 
 class World;
+struct SdlLibrary;
 
 /// The desktop back end on SDL2: one window with an OpenGL 3.3 core context (loaded through
 /// libepoxy), the event pump that feeds a World (pointer, focus, resize, close), the audio
@@ -31,7 +32,8 @@ class SdlPlatform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-  /// Starts SDL, opens the window and makes its context current; false with `error` otherwise.
+  /// Loads libSDL2 (the program does not link it), starts SDL, opens the window and makes its
+  /// context current; false with `error` otherwise (also when the library is missing).
   bool Open(const Config& config, std::string& error);
   /// Installs the platform hooks (vibration, links, the desktop platform) and opens the audio
   /// device, which then drives the World's audio clock. A missing device leaves the World on its
@@ -56,6 +58,7 @@ class SdlPlatform {
   void OpenAudio();
   void HandlePointer(PointerPhase kind, glm::vec2 windowPoint);
 
+  const SdlLibrary* sdl_ = nullptr;  ///< set once Open has loaded the library
   void* window_ = nullptr;
   void* context_ = nullptr;
   void* haptic_ = nullptr;
