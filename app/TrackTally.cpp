@@ -35,19 +35,27 @@ void ForEachPiece(const GamePlay::MapController& map, F&& visit) {
 }  // namespace
 
 bool TrackTally::SamePieces(const GamePlay::MapController& map) const {
-  std::size_t i = 0;
-  bool same = true;
-  ForEachPiece(map, [this, &i, &same](const Engine::Transform* t) {
-    if (!same) return;
-    if (i >= pieces_.size()) {
-      same = false;
-      return;
-    }
-    const Piece& known = pieces_[i++];
+  // The pieces in the order ForEachPiece visits them, with an early way out at the first that
+  // differs: this runs every frame.
+  const Piece* known = pieces_.data();
+  const Piece* const end = known + pieces_.size();
+  auto same = [&known, end](const Engine::Transform* t) {
+    if (known == end) return false;
+    const Piece& piece = *known++;
     // A piece destroyed since reads as null here, so a new one in its place differs.
-    same = known.transform.Get() == t && (!t || known.children == t->ChildCount());
-  });
-  return same && i == pieces_.size();
+    return piece.transform.Get() == t && (!t || piece.children == t->ChildCount());
+  };
+  const Engine::Transform* enemies = map.enemiesTrans.Get();
+  if (!same(enemies)) return false;
+  if (enemies) {
+    for (const Engine::Transform* child : enemies->Children()) {
+      if (!same(child)) return false;
+    }
+  }
+  for (const Engine::Ref<Engine::Transform>& line : map.blockLines) {
+    if (!same(line.Get())) return false;
+  }
+  return known == end;
 }
 
 void TrackTally::List(const GamePlay::MapController& map) {
