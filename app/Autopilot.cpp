@@ -20,6 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/DataBaseManager.h"
+#include "game/run/GunsMoverController.h"
 #include "game/run/HandController.h"
 #include "game/services/RewardedVideoScreen.h"
 #include "game/track/BlockModel.h"
@@ -153,7 +154,7 @@ float SteerTarget(const GamePlay::MapController& map, const glm::vec3& body, boo
 /// Components of type T on `t` and below it.
 template <typename T, typename F>
 void ForEachBelow(const Engine::Transform& t, F&& visit) {
-  if (const T* c = t.GetGameObject().GetComponent<T>()) visit(*c);
+  if (T* c = t.GetGameObject().GetComponent<T>()) visit(*c);
   for (const Engine::Transform* child : t.Children())
     ForEachBelow<T>(*child, visit);
 }
@@ -170,21 +171,26 @@ struct GunRow {
   float backZ = 0.0f;
 };
 
-GunRow ReadGunRow(const HandController& hand, float bodyX) {
+/// The row's extent from the "Gun" colliders in `candidates` that are now below `body`, active
+/// and enabled.
+GunRow ReadGunRow(const std::vector<Engine::Ref<Engine::BoxCollider>>& candidates,
+                  const Engine::Transform& body, float bodyX) {
   GunRow row;
-  if (!hand.colider) return row;
-  ForEachBelow<Engine::BoxCollider>(*hand.colider, [&row, bodyX](const Engine::BoxCollider& c) {
-    if (!c.GetGameObject().CompareTag("Gun") || !c.IsActiveAndEnabled()) return;
-    const Engine::Aabb b = c.WorldBounds();
+  for (const Engine::Ref<Engine::BoxCollider>& ref : candidates) {
+    const Engine::BoxCollider* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled() || !c->GetGameObject().CompareTag("Gun") ||
+        !c->GetTransform().IsChildOf(body))
+      continue;
+    const Engine::Aabb b = c->WorldBounds();
     if (!row.any) {
       row = {true, b.min.x - bodyX, b.max.x - bodyX, b.max.z, b.min.z};
-      return;
+      continue;
     }
     row.minX = std::min(row.minX, b.min.x - bodyX);
     row.maxX = std::max(row.maxX, b.max.x - bodyX);
     row.frontZ = std::max(row.frontZ, b.max.z);
     row.backZ = std::min(row.backZ, b.min.z);
-  });
+  }
   return row;
 }
 
@@ -196,34 +202,29 @@ struct RowTarget {
   Engine::Aabb bounds;
 };
 
+/// The collider of `object` as GetComponent finds it (its first one not destroyed), kept in
+/// `kept` so that the next frame asks the object again only when the kept one is gone or is
+/// another object's.
+const Engine::BoxCollider* ColliderOf(const Engine::GameObject& object,
+                                      Engine::Ref<Engine::BoxCollider>& kept) {
+  const Engine::BoxCollider* c = kept.Get();
+  if (c && !c->IsDestroyed() && &c->GetGameObject() == &object) return c;
+  Engine::BoxCollider* found = object.GetComponent<Engine::BoxCollider>();
+  kept = found;
+  return found;
+}
+
 /// Keeps the nearer of `target` and the collider of `object` when it is not yet passed.
-void ConsiderTarget(RowTarget& target, const Engine::GameObject* object, const GunRow& row,
+void ConsiderTarget(RowTarget& target, const Engine::GameObject* object,
+                    Engine::Ref<Engine::BoxCollider>& collider, const GunRow& row,
                     const GamePlay::BoardModel* board) {
   if (!object || !object->ActiveInHierarchy()) return;
-  const auto* collider = object->GetComponent<Engine::BoxCollider>();
-  if (!collider || !collider->IsActiveAndEnabled()) return;
-  const Engine::Aabb b = collider->WorldBounds();
+  const Engine::BoxCollider* c = ColliderOf(*object, collider);
+  if (!c || !c->IsActiveAndEnabled()) return;
+  const Engine::Aabb b = c->WorldBounds();
   if (b.max.z < row.backZ) return;  // passed
   if (target.any && b.min.z >= target.bounds.min.z) return;
   target = {board, true, b};
-}
-
-RowTarget NearestTarget(const GamePlay::MapController& map, const GunRow& row) {
-  RowTarget target;
-  if (!map.enemiesTrans) return target;
-  ForEachBelow<GamePlay::BoardModel>(*map.enemiesTrans,
-                                     [&target, &row](const GamePlay::BoardModel& board) {
-                                       ConsiderTarget(target, &board.GetGameObject(), row, &board);
-                                     });
-  ForEachBelow<GamePlay::EnemyController>(
-      *map.enemiesTrans, [&target, &row](const GamePlay::EnemyController& enemy) {
-        if (enemy._heal > 0 && enemy.body) {
-          ConsiderTarget(target, &enemy.body->GetGameObject(), row, nullptr);
-        } else if (enemy.money) {
-          ConsiderTarget(target, &enemy.money->GetGameObject(), row, nullptr);
-        }
-      });
-  return target;
 }
 
 /// The body x within the steering limits nearest to `fromX` at which the row stays clear of
@@ -297,11 +298,104 @@ void Autopilot::Steering::BeforeFrame(const HandController& hand,
   input.Move(pointer_);
 }
 
+const std::vector<Engine::Ref<Engine::BoxCollider>>& Autopilot::Steering::GunColliders(
+    const HandController& hand) {
+  // The guns carry the row's only "Gun" colliders; they move between the track and the body
+  // but are never replaced, so a listing holds for the whole run.
+  const GamePlay::GunsMoverController* guns = hand.guns.Get();
+  bool same = gunsKept_ && gunsListedFrom_.Get() == guns;
+  if (same && guns) {
+    for (std::size_t i = 0; i < guns->guns.size(); ++i)
+      same = same && gunsListed_[i].Get() == guns->guns[i].Get();
+  }
+  for (const Engine::Ref<Engine::BoxCollider>& ref : gunColliders_) {
+    const Engine::BoxCollider* c = ref.Get();
+    same = same && c && !c->IsDestroyed();
+  }
+  if (same) return gunColliders_;
+  gunsListedFrom_ = guns;
+  gunsListed_.clear();
+  gunColliders_.clear();
+  if (guns) {
+    for (const Engine::Ref<Engine::Transform>& gun : guns->guns) {
+      gunsListed_.emplace_back(gun.Get());
+      if (!gun) continue;
+      ForEachBelow<Engine::BoxCollider>(*gun, [this](Engine::BoxCollider& c) {
+        if (c.GetGameObject().CompareTag("Gun")) gunColliders_.emplace_back(c);
+      });
+    }
+  }
+  gunsKept_ = true;
+  ++gunListings_;
+  return gunColliders_;
+}
+
+bool Autopilot::Steering::SameEnemyBlock(const GamePlay::MapController& map) const {
+  const Engine::Transform* parent = map.enemiesTrans.Get();
+  if (!targetsKept_ || enemiesListedFrom_.Get() != parent) return false;
+  if (!parent) return true;
+  const std::vector<Engine::Transform*>& children = parent->Children();
+  if (children.size() != enemyPieces_.size()) return false;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    // A piece freed since reads as null, so a new one at its address differs.
+    if (enemyPieces_[i].Get() != children[i]) return false;
+  }
+  return true;
+}
+
+void Autopilot::Steering::KeepTargets(const GamePlay::MapController& map) {
+  // A level's enemy block keeps its pieces until the track is cleared; the listing is made
+  // again when the block is replaced, or when one of its boards or enemies is gone.
+  bool same = SameEnemyBlock(map);
+  for (const KeptBoard& kept : boards_) {
+    const GamePlay::BoardModel* board = kept.board.Get();
+    same = same && board && !board->IsDestroyed();
+  }
+  for (const KeptEnemy& kept : enemies_) {
+    const GamePlay::EnemyController* enemy = kept.enemy.Get();
+    same = same && enemy && !enemy->IsDestroyed();
+  }
+  if (same) return;
+  const Engine::Transform* parent = map.enemiesTrans.Get();
+  enemiesListedFrom_ = parent;
+  enemyPieces_.clear();
+  boards_.clear();
+  enemies_.clear();
+  if (parent) {
+    for (const Engine::Transform* child : parent->Children())
+      enemyPieces_.emplace_back(child);
+    ForEachBelow<GamePlay::BoardModel>(*parent, [this](GamePlay::BoardModel& board) {
+      boards_.push_back({board, nullptr});
+    });
+    ForEachBelow<GamePlay::EnemyController>(*parent, [this](GamePlay::EnemyController& enemy) {
+      enemies_.push_back({enemy, nullptr, nullptr});
+    });
+  }
+  targetsKept_ = true;
+  ++targetListings_;
+}
+
 float Autopilot::Steering::ShootingTarget(const HandController& hand,
-                                          const GamePlay::MapController& map, float bodyX) const {
-  const GunRow row = ReadGunRow(hand, bodyX);
+                                          const GamePlay::MapController& map, float bodyX) {
+  if (!hand.colider) return 0.0f;
+  const GunRow row = ReadGunRow(GunColliders(hand), *hand.colider, bodyX);
   if (!row.any) return 0.0f;
-  const RowTarget target = NearestTarget(map, row);
+  KeepTargets(map);
+  // Boards first, then enemies, each in the order of the block: the first of equally near
+  // targets is kept.
+  RowTarget target;
+  for (KeptBoard& kept : boards_) {
+    const GamePlay::BoardModel* board = kept.board.Get();
+    ConsiderTarget(target, &board->GetGameObject(), kept.collider, row, board);
+  }
+  for (KeptEnemy& kept : enemies_) {
+    const GamePlay::EnemyController& enemy = *kept.enemy;
+    if (enemy._heal > 0 && enemy.body) {
+      ConsiderTarget(target, &enemy.body->GetGameObject(), kept.bodyCollider, row, nullptr);
+    } else if (enemy.money) {
+      ConsiderTarget(target, &enemy.money->GetGameObject(), kept.moneyCollider, row, nullptr);
+    }
+  }
   if (!target.any) return 0.0f;
   // Aiming at a thing shoots it (an enemy, or a negative board up) and then drives into it
   // (a money drop, a board worth something).

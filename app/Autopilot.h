@@ -16,14 +16,19 @@
 #include "game/data/CONFIG.h"
 
 namespace Engine {
+class BoxCollider;
 class Button;
 class GameObject;
+class Transform;
 class World;
 }  // namespace Engine
 
 class HandController;
 
 namespace GamePlay {
+class BoardModel;
+class EnemyController;
+class GunsMoverController;
 class MapController;
 }  // namespace GamePlay
 
@@ -106,10 +111,34 @@ class Autopilot : public Engine::Component {
     /// and moves clear of it.
     static constexpr float DODGE_DISTANCE = 1.2f;
 
+    /// Times the gun row's colliders and the track's targets were listed (for tests: the
+    /// lists are made once per track, not per frame).
+    [[nodiscard]] int GunListings() const noexcept { return gunListings_; }
+    [[nodiscard]] int TargetListings() const noexcept { return targetListings_; }
+
    private:
+    /// An upgrade board of the enemy block and the collider of its object.
+    struct KeptBoard {
+      Engine::Ref<GamePlay::BoardModel> board;
+      Engine::Ref<Engine::BoxCollider> collider;
+    };
+    /// An enemy of the enemy block and the colliders of its body and its money drop.
+    struct KeptEnemy {
+      Engine::Ref<GamePlay::EnemyController> enemy;
+      Engine::Ref<Engine::BoxCollider> bodyCollider;
+      Engine::Ref<Engine::BoxCollider> moneyCollider;
+    };
+
     /// The x the body heads for past the reload zone.
     [[nodiscard]] float ShootingTarget(const HandController& hand,
-                                       const GamePlay::MapController& map, float bodyX) const;
+                                       const GamePlay::MapController& map, float bodyX);
+    /// The "Gun" colliders of the hand's guns, listed again when the guns are not the listed
+    /// ones or a listed collider is gone.
+    const std::vector<Engine::Ref<Engine::BoxCollider>>& GunColliders(const HandController& hand);
+    /// Lists the boards and enemies of the enemy block again when the block's pieces (the
+    /// enemies' parent and its children) are not the listed ones or a listed one is gone.
+    void KeepTargets(const GamePlay::MapController& map);
+    [[nodiscard]] bool SameEnemyBlock(const GamePlay::MapController& map) const;
 
     Engine::World& world_;
     bool dodgeBoards_ = true;
@@ -119,6 +148,22 @@ class Autopilot : public Engine::Component {
     /// The chosen x, kept while the body is short of `holdUntilZ_`.
     float holdX_ = 0.0f;
     float holdUntilZ_ = std::numeric_limits<float>::lowest();
+
+    // The gun row's colliders: the guns they were listed from, and the candidates (the ones
+    // now below the body are the row).
+    Engine::Ref<const GamePlay::GunsMoverController> gunsListedFrom_;
+    std::vector<Engine::Ref<const Engine::Transform>> gunsListed_;
+    std::vector<Engine::Ref<Engine::BoxCollider>> gunColliders_;
+    bool gunsKept_ = false;
+    int gunListings_ = 0;
+    // The enemy block's targets, in the order a depth-first walk of the block meets them, and
+    // the pieces they were listed from.
+    Engine::Ref<const Engine::Transform> enemiesListedFrom_;
+    std::vector<Engine::Ref<const Engine::Transform>> enemyPieces_;
+    std::vector<KeptBoard> boards_;
+    std::vector<KeptEnemy> enemies_;
+    bool targetsKept_ = false;
+    int targetListings_ = 0;
   };
 
   /// The counters of a run, read while it is on (the result screens clear the track).

@@ -16,37 +16,46 @@ void ListBelow(const Engine::Transform& t, std::vector<Engine::Ref<T>>& out) {
     ListBelow(*child, out);
 }
 
-// Calls `visit` with each piece of the track, in order: the enemies' parent, then each line of
-// the wall, each followed by its children. A line that is gone is visited as null.
+// Calls `visit` with each piece of the track, in order: the enemies' parent and each of its
+// children (a level's enemy block), then each line of the wall. A piece that is gone is visited
+// as null. The blocks of a line are not pieces: a line keeps its three, and one that is gone is
+// seen when the blocks are counted.
 template <typename F>
 void ForEachPiece(const GamePlay::MapController& map, F&& visit) {
-  auto piece = [&visit](const Engine::Transform* t) {
-    visit(t);
-    if (!t) return;
-    for (const Engine::Transform* child : t->Children())
+  const Engine::Transform* enemies = map.enemiesTrans.Get();
+  visit(enemies);
+  if (enemies) {
+    for (const Engine::Transform* child : enemies->Children())
       visit(child);
-  };
-  piece(map.enemiesTrans.Get());
+  }
   for (const Engine::Ref<Engine::Transform>& line : map.blockLines)
-    piece(line.Get());
+    visit(line.Get());
 }
 
 }  // namespace
 
 bool TrackTally::SamePieces(const GamePlay::MapController& map) const {
-  std::size_t i = 0;
-  bool same = true;
-  ForEachPiece(map, [this, &i, &same](const Engine::Transform* t) {
-    if (!same) return;
-    if (i >= pieces_.size()) {
-      same = false;
-      return;
-    }
-    const Piece& known = pieces_[i++];
+  // The pieces in the order ForEachPiece visits them, with an early way out at the first that
+  // differs: this runs every frame.
+  const Piece* known = pieces_.data();
+  const Piece* const end = known + pieces_.size();
+  auto same = [&known, end](const Engine::Transform* t) {
+    if (known == end) return false;
+    const Piece& piece = *known++;
     // A piece destroyed since reads as null here, so a new one in its place differs.
-    same = known.transform.Get() == t && (!t || known.children == t->ChildCount());
-  });
-  return same && i == pieces_.size();
+    return piece.transform.Get() == t && (!t || piece.children == t->ChildCount());
+  };
+  const Engine::Transform* enemies = map.enemiesTrans.Get();
+  if (!same(enemies)) return false;
+  if (enemies) {
+    for (const Engine::Transform* child : enemies->Children()) {
+      if (!same(child)) return false;
+    }
+  }
+  for (const Engine::Ref<Engine::Transform>& line : map.blockLines) {
+    if (!same(line.Get())) return false;
+  }
+  return known == end;
 }
 
 void TrackTally::List(const GamePlay::MapController& map) {
@@ -64,18 +73,26 @@ void TrackTally::List(const GamePlay::MapController& map) {
   ++listings_;
 }
 
-void TrackTally::Update(const GamePlay::MapController& map) {
-  if (!listed_ || !SamePieces(map)) List(map);
+bool TrackTally::Count() {
   enemiesKilled_ = 0;
   for (const Engine::Ref<GamePlay::EnemyController>& ref : enemies_) {
     const GamePlay::EnemyController* enemy = ref.Get();
-    if (enemy && enemy->myHeal > 0 && enemy->_heal <= 0) ++enemiesKilled_;
+    if (!enemy || enemy->IsDestroyed()) return false;
+    if (enemy->myHeal > 0 && enemy->_heal <= 0) ++enemiesKilled_;
   }
   blocksBroken_ = 0;
   for (const Engine::Ref<GamePlay::BlockModel>& ref : blocks_) {
     const GamePlay::BlockModel* block = ref.Get();
-    if (block && block->myHeal > 0 && block->_heal <= 0) ++blocksBroken_;
+    if (!block || block->IsDestroyed()) return false;
+    if (block->myHeal > 0 && block->_heal <= 0) ++blocksBroken_;
   }
+  return true;
+}
+
+void TrackTally::Update(const GamePlay::MapController& map) {
+  if (listed_ && SamePieces(map) && Count()) return;
+  List(map);
+  Count();
 }
 
 }  // namespace App

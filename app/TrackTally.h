@@ -19,7 +19,8 @@ namespace App {
 /// The enemies and blocks worn down on a track, counted as a walk of the whole track would
 /// count them (Autopilot::KilledEnemies, Autopilot::BrokenBlocks) but without the walk: the
 /// enemies and blocks are listed once whenever the track's pieces change (a level's enemy copy
-/// placed or cleared, a line of the wall added or refilled), and each frame reads only that list.
+/// placed or cleared, a line of the wall added, refilled or emptied) or a listed enemy or block
+/// is gone, and each frame reads only that list.
 class TrackTally {
  public:
   /// Brings the counts up to date with `map` as it is now.
@@ -36,10 +37,13 @@ class TrackTally {
     Engine::Ref<const Engine::Transform> transform;
     int children = 0;
   };
-  /// Whether the track's pieces (the enemies' parent and the wall's lines, with their children)
+  /// Whether the track's pieces (the enemies' parent with its children, and the wall's lines)
   /// are still the listed ones.
   [[nodiscard]] bool SamePieces(const GamePlay::MapController& map) const;
   void List(const GamePlay::MapController& map);
+  /// Counts the listed enemies and blocks; false (the counts unfinished) when one of them is
+  /// gone, so that the track is listed again.
+  bool Count();
 
   std::vector<Piece> pieces_;
   bool listed_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <set>
@@ -17,11 +18,13 @@
 
 #include "app/Options.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/data/CONFIG.h"
 #include "game/data/DataBaseManager.h"
+#include "game/run/GunsMoverController.h"
 #include "game/run/HandController.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ScreenTemplates.h"
@@ -284,6 +287,101 @@ TEST(Autopilot, GunRowKeepsClearOfANegativeBoardOrTakesItShotUp) {
   ASSERT_EQ(centred.taken.count(-300), 1u);
   EXPECT_LT(centred.taken.at(-300), 0);
   EXPECT_EQ(centred.damage, HandController::MIN_BULLET_DAMAGE);
+}
+
+// ---- What the gun row aims at ----
+
+/// A hand past the reload zone with one gun on its body, and an empty enemies' parent; the
+/// hand, the map and the row are parts only (on a hidden holder, they never run), so that the
+/// steering alone decides where the pointer goes.
+struct AimFixture {
+  TestSupport::HeadlessWorld w;
+  HandController* hand = nullptr;
+  GamePlay::MapController* map = nullptr;
+  Engine::Transform* enemies = nullptr;
+
+  AimFixture() {
+    Engine::GameObject& parts = w->CreateGameObject("Parts");
+    parts.SetActive(false);
+    hand = &w->CreateGameObject("Hand", &parts.GetTransform()).AddComponent<HandController>();
+    map =
+        &w->CreateGameObject("Map", &parts.GetTransform()).AddComponent<GamePlay::MapController>();
+    auto& row = w->CreateGameObject("Row", &parts.GetTransform())
+                    .AddComponent<GamePlay::GunsMoverController>();
+    Engine::GameObject& body = w->CreateGameObject("Body");
+    Engine::GameObject& gun = w->CreateGameObject("Gun1", &body.GetTransform());
+    Engine::GameObject& collider = w->CreateGameObject("Collider1", &gun.GetTransform());
+    collider.SetTag("Gun");
+    collider.AddComponent<Engine::BoxCollider>().SetSize(glm::vec3(0.2f));
+    row.guns[0] = gun.GetTransform();
+    hand->guns = row;
+    hand->colider = body.GetTransform();
+    hand->game_run = true;
+    auto& reloadSign = w->CreateGameObject("ReloadSign").AddComponent<Engine::BoxCollider>();
+    reloadSign.GetTransform().SetLocalPosition(glm::vec3(0.0f, 0.0f, -50.0f));
+    reloadSign.SetEnabled(false);  // passed
+    map->reloadSignCol = reloadSign;
+    enemies = &w->CreateGameObject("Enemies").GetTransform();
+    map->enemiesTrans = *enemies;
+  }
+
+  /// A level's enemy block with a board worth something at each of `xs`, 3 apart from z = 5.
+  Engine::GameObject& PlaceBlock(std::initializer_list<float> xs) {
+    Engine::GameObject& copy = w->CreateGameObject("EnemyLevel", enemies);
+    float z = 5.0f;
+    for (const float x : xs) {
+      Engine::GameObject& row = w->CreateGameObject("Row", &copy.GetTransform());
+      Engine::GameObject& go = w->CreateGameObject("Board", &row.GetTransform());
+      go.GetTransform().SetLocalPosition(glm::vec3(x, 0.0f, z));
+      go.AddComponent<Engine::BoxCollider>().SetSize(glm::vec3(0.4f));
+      go.AddComponent<GamePlay::BoardModel>().currentValue = 3;
+      z += 3.0f;
+    }
+    return copy;
+  }
+
+  /// Pointer pixels the steering moved sideways in one frame (0: it keeps still).
+  float SteerOnce(App::Autopilot::Steering& steering) {
+    const float before = w->Input().Position().x;
+    steering.BeforeFrame(*hand, *map);
+    w.RunFrames(1);
+    return w->Input().Position().x - before;
+  }
+};
+
+TEST(Autopilot, GunRowAimsAtWhatTheTrackHoldsNow) {
+  AimFixture f;
+  App::Autopilot::Steering steering(*f.w);
+  f.w.RunFrames(1);
+  f.SteerOnce(steering);  // puts the pointer down
+
+  // A block without targets: the row keeps to the centre, where the body already is.
+  Engine::GameObject* block = &f.PlaceBlock({});
+  EXPECT_EQ(f.SteerOnce(steering), 0.0f);
+
+  // The level's block is replaced by one with boards: the nearest one, on the right, is aimed
+  // at, although nothing of the block listed before is gone yet.
+  f.w->Destroy(*block);
+  block = &f.PlaceBlock({0.6f, -0.6f});
+  EXPECT_GT(f.SteerOnce(steering), 0.0f);
+  EXPECT_GT(f.SteerOnce(steering), 0.0f);  // the old block is freed by now
+  // Frames of the same block read the kept lists; the block is not listed again.
+  const int listings = steering.TargetListings();
+  for (int frame = 0; frame < 3; ++frame)
+    EXPECT_GT(f.SteerOnce(steering), 0.0f);
+  EXPECT_EQ(steering.TargetListings(), listings);
+
+  // The right board is destroyed: the row heads for the other one.
+  Engine::GameObject& right = block->GetTransform().GetChild(0).GetChild(0).GetGameObject();
+  f.w->Destroy(right);
+  f.w.RunFrames(1);
+  EXPECT_LT(f.SteerOnce(steering), 0.0f);
+
+  // Its board component alone is destroyed: the object is left, but nothing to aim at.
+  Engine::GameObject& left = block->GetTransform().GetChild(1).GetChild(0).GetGameObject();
+  f.w->Destroy(*left.GetComponent<GamePlay::BoardModel>());
+  EXPECT_EQ(f.SteerOnce(steering), 0.0f);
+  EXPECT_EQ(steering.GunListings(), 1);
 }
 
 }  // namespace

@@ -74,6 +74,41 @@ TEST(TrackTally, ListsTheTrackAgainWhenALevelsCopyIsReplaced) {
   EXPECT_EQ(tally.Listings(), 3);
 }
 
+TEST(TrackTally, ABlockReplacedOnItsLineIsCounted) {
+  TestSupport::HeadlessWorld w;
+  auto& map = w->CreateGameObject("Map").AddComponent<GamePlay::MapController>();
+  Engine::GameObject& line = w->CreateGameObject("Line");
+  map.blockLines.emplace_back(line.GetTransform());
+  auto addBlock = [&](int heal) {
+    auto& block =
+        w->CreateGameObject("Block", &line.GetTransform()).AddComponent<GamePlay::BlockModel>();
+    block.myHeal = 5;
+    block._heal = heal;
+    return &block;
+  };
+  GamePlay::BlockModel* standing = addBlock(5);
+  addBlock(0);
+  App::TrackTally tally;
+  tally.Update(map);
+  EXPECT_EQ(tally.BlocksBroken(), 1);
+
+  // The line keeps its number of blocks: a standing one gives way to a broken one.
+  w->Destroy(standing->GetGameObject());
+  w.RunFrames(1);
+  addBlock(0);
+  tally.Update(map);
+  EXPECT_EQ(tally.BlocksBroken(), 2);
+  EXPECT_EQ(tally.BlocksBroken(), App::Autopilot::BrokenBlocks(map));
+
+  // Its component alone destroyed, a broken block is no longer one, as a walk finds it.
+  GamePlay::BlockModel* last =
+      line.GetTransform().GetChild(1).GetGameObject().GetComponent<GamePlay::BlockModel>();
+  w->Destroy(*last);
+  tally.Update(map);
+  EXPECT_EQ(tally.BlocksBroken(), App::Autopilot::BrokenBlocks(map));
+  EXPECT_EQ(tally.BlocksBroken(), 1);
+}
+
 TEST(TrackTally, CountsWhatAWalkOfTheTrackCountsEveryFrameOfThreeLevels) {
   Engine::WorldOptions wo;
   wo.assetsDir = TestSupport::SourceDir() + "/assets";
