@@ -1,8 +1,10 @@
 #include "engine/audio/AudioSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 #include "engine/core/Random.h"
 
@@ -12,6 +14,21 @@ namespace {
 std::size_t FrameCount(float seconds, int sampleRate) {
   if (!(seconds > 0.0f) || sampleRate <= 0) return 0;
   return static_cast<std::size_t>(std::lround(static_cast<double>(seconds) * sampleRate));
+}
+
+// Runs `body(first, run)` over [0, count) in runs of BLOCK indices and a tail of single ones;
+// `run()` is a constant. A body that reads its run, works on a local array and only then stores
+// it is turned into vector instructions by the compiler, which plain loops over samples are not
+// at the build's optimisation level.
+constexpr std::size_t BLOCK = 8;
+
+template <typename Body>
+void InBlocks(std::size_t count, Body body) {
+  std::size_t i = 0;
+  for (; i + BLOCK <= count; i += BLOCK)
+    body(i, std::integral_constant<std::size_t, BLOCK>{});
+  for (; i < count; ++i)
+    body(i, std::integral_constant<std::size_t, 1>{});
 }
 
 // sin(2 pi phase) for a phase in [0, 1]: folded onto [-1/4, 1/4] of a turn and summed as the
@@ -130,8 +147,12 @@ void AddAligned(std::vector<float>& out, int channels, const AudioClip& b, float
   float* to = out.data() + offsetFrames * static_cast<std::size_t>(channels);
   const float* from = b.samples.data();
   if (channels == 1 && b.channels == 1) {
-    for (std::size_t j = 0; j < bFrames; ++j)
-      to[j] += gainB * from[j];
+    InBlocks(bFrames, [to, from, gainB](std::size_t first, auto run) {
+      std::array<float, run()> sum{};
+      for (std::size_t k = 0; k < run(); ++k)
+        sum[k] = to[first + k] + gainB * from[first + k];
+      std::copy(sum.begin(), sum.end(), to + first);
+    });
   } else if (channels == 1 && b.channels == 2) {
     for (std::size_t j = 0; j < bFrames; ++j)
       to[j] += gainB * 0.5f * (from[2 * j] + from[2 * j + 1]);
@@ -145,9 +166,14 @@ void AddAligned(std::vector<float>& out, int channels, const AudioClip& b, float
   }
 }
 
+// Clamps [from, to) to [-1, 1] (a NaN stays NaN, as with std::clamp).
 void Clamp(float* from, float* to) {
-  for (; from != to; ++from)
-    *from = std::clamp(*from, -1.0f, 1.0f);
+  InBlocks(static_cast<std::size_t>(to - from), [from](std::size_t first, auto run) {
+    std::array<float, run()> clamped{};
+    for (std::size_t k = 0; k < run(); ++k)
+      clamped[k] = std::min(std::max(from[first + k], -1.0f), 1.0f);
+    std::copy(clamped.begin(), clamped.end(), from + first);
+  });
 }
 
 }  // namespace
@@ -207,13 +233,23 @@ void AudioSynth::LowPass(AudioClip& clip, float cutoffFrequency) {
 }
 
 void AudioSynth::Normalize(AudioClip& clip, float peak) {
-  float loudest = 0.0f;
-  for (const float s : clip.samples)
-    loudest = std::max(loudest, std::abs(s));
+  // The maximum does not depend on the order its samples are visited in.
+  std::array<float, BLOCK> loudestOfLane{};
+  const float* samples = clip.samples.data();
+  InBlocks(clip.samples.size(), [&loudestOfLane, samples](std::size_t first, auto run) {
+    for (std::size_t k = 0; k < run(); ++k)
+      loudestOfLane[k] = std::max(loudestOfLane[k], std::abs(samples[first + k]));
+  });
+  const float loudest = *std::max_element(loudestOfLane.begin(), loudestOfLane.end());
   if (loudest <= 0.0f) return;
   const float gain = peak / loudest;
-  for (float& s : clip.samples)
-    s *= gain;
+  float* scaled = clip.samples.data();
+  InBlocks(clip.samples.size(), [scaled, gain](std::size_t first, auto run) {
+    std::array<float, run()> out{};
+    for (std::size_t k = 0; k < run(); ++k)
+      out[k] = scaled[first + k] * gain;
+    std::copy(out.begin(), out.end(), scaled + first);
+  });
 }
 
 AudioClip AudioSynth::Mix(std::string name, const AudioClip& a, const AudioClip& b, float gainA,
@@ -230,7 +266,17 @@ AudioClip AudioSynth::Mix(std::string name, const AudioClip& a, const AudioClip&
   out.samples.assign(static_cast<std::size_t>(frames) * channels, 0.0f);
   if (b.sampleRate == rate) {
     const int aFrames = a.Frames();
-    for (int i = 0; i < aFrames; ++i) {
+    if (channels == 1) {
+      float* to = out.samples.data();
+      const float* from = a.samples.data();
+      InBlocks(static_cast<std::size_t>(aFrames), [to, from, gainA](std::size_t first, auto run) {
+        std::array<float, run()> scaled{};
+        for (std::size_t k = 0; k < run(); ++k)
+          scaled[k] = gainA * from[first + k];
+        std::copy(scaled.begin(), scaled.end(), to + first);
+      });
+    }
+    for (int i = 0; i < (channels == 1 ? 0 : aFrames); ++i) {
       for (int ch = 0; ch < channels; ++ch) {
         out.samples[static_cast<std::size_t>(i * channels + ch)] =
             gainA *
