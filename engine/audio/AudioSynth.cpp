@@ -125,8 +125,11 @@ void Fade(AudioClip& clip, double attack, double decay, Shape shape) {
     if (i >= decayStart) gain = std::min(gain, shape((frames - 1 - i) / decay));
     scale(i, gain);
   }
+  // The long fade-out multiplies by the reciprocal instead of dividing each frame (a difference
+  // in the last bit of a double).
+  const double perDecayFrame = 1.0 / decay;
   for (int i = std::max(attackFrames, decayStart); i < frames; ++i)
-    scale(i, std::min(1.0, shape((frames - 1 - i) / decay)));
+    scale(i, std::min(1.0, shape((frames - 1 - i) * perDecayFrame)));
 }
 
 template <typename Shape>
