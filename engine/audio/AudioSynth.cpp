@@ -268,24 +268,16 @@ AudioClip AudioSynth::Mix(std::string name, const AudioClip& a, const AudioClip&
   const int frames = std::max(a.Frames(), static_cast<int>(std::ceil(offset + bFrames - 1e-9)));
   out.samples.assign(static_cast<std::size_t>(frames) * channels, 0.0f);
   if (b.sampleRate == rate) {
-    const int aFrames = a.Frames();
-    if (channels == 1) {
-      float* to = out.samples.data();
-      const float* from = a.samples.data();
-      InBlocks(static_cast<std::size_t>(aFrames), [to, from, gainA](std::size_t first, auto run) {
-        std::array<float, run()> scaled{};
-        for (std::size_t k = 0; k < run(); ++k)
-          scaled[k] = gainA * from[first + k];
-        std::copy(scaled.begin(), scaled.end(), to + first);
-      });
-    }
-    for (int i = 0; i < (channels == 1 ? 0 : aFrames); ++i) {
-      for (int ch = 0; ch < channels; ++ch) {
-        out.samples[static_cast<std::size_t>(i * channels + ch)] =
-            gainA *
-            a.samples[static_cast<std::size_t>(i * a.channels + std::min(ch, a.channels - 1))];
-      }
-    }
+    // a has out's channels whenever it has frames, so its samples line up one for one.
+    const std::size_t aSamples = static_cast<std::size_t>(a.Frames()) * channels;
+    float* to = out.samples.data();
+    const float* from = a.samples.data();
+    InBlocks(aSamples, [to, from, gainA](std::size_t first, auto run) {
+      std::array<float, run()> scaled{};
+      for (std::size_t k = 0; k < run(); ++k)
+        scaled[k] = gainA * from[first + k];
+      std::copy(scaled.begin(), scaled.end(), to + first);
+    });
     AddAligned(out.samples, channels, b, gainB, static_cast<std::size_t>(offset));
     Clamp(out.samples.data(), out.samples.data() + out.samples.size());
     return out;
