@@ -66,6 +66,16 @@ void FillWave(std::vector<float>& samples, float startFrequency, float endFreque
   if (startFrequency == endFrequency && std::isfinite(startFrequency)) {
     // A steady tone: the glide below adds exactly zero to its frequency.
     const double step = static_cast<double>(startFrequency) / sampleRate;
+    if (step >= 0.0 && step < 1.0) {
+      // The phase stays in [0, 1), so one step past 1 is undone by subtracting 1, which is what
+      // subtracting its floor gives.
+      for (std::size_t i = 0; i < frames; ++i) {
+        samples[i] = amplitude * WaveAt<W>(phase);
+        phase += step;
+        if (phase >= 1.0) phase -= 1.0;
+      }
+      return;
+    }
     for (std::size_t i = 0; i < frames; ++i) {
       samples[i] = amplitude * WaveAt<W>(phase);
       phase += step;
@@ -73,8 +83,10 @@ void FillWave(std::vector<float>& samples, float startFrequency, float endFreque
     }
     return;
   }
+  // The first frame is at t = 0 whatever the length.
+  const double lastFrame = static_cast<double>(frames > 1 ? frames - 1 : 1);
   for (std::size_t i = 0; i < frames; ++i) {
-    const double t = frames > 1 ? static_cast<double>(i) / static_cast<double>(frames - 1) : 0.0;
+    const double t = static_cast<double>(i) / lastFrame;
     const double frequency = startFrequency + (endFrequency - startFrequency) * t;
     samples[i] = amplitude * WaveAt<W>(phase);
     phase += frequency / sampleRate;
