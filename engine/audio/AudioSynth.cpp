@@ -38,11 +38,11 @@ inline double SineOfTurn(double phase) {
   const double r = phase < 0.25 ? phase : (phase < 0.75 ? 0.5 - phase : phase - 1.0);
   const double x = 2.0 * std::numbers::pi * r;
   const double x2 = x * x;
-  return x * (1.0 +
-              x2 * (-1.0 / 6.0 +
-                    x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 +
-                                              x2 * (1.0 / 362880.0 + x2 * (-1.0 / 39916800.0 +
-                                                                           x2 / 6227020800.0))))));
+  return x * (1.0 + x2 * (-1.0 / 6.0 +
+                          x2 * (1.0 / 120.0 +
+                                x2 * (-1.0 / 5040.0 +
+                                      x2 * (1.0 / 362880.0 + x2 * (-1.0 / 39916800.0 +
+                                                                   x2 * (1.0 / 6227020800.0)))))));
 }
 
 // One period of the wave at phase in [0, 1).
