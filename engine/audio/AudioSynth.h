@@ -39,6 +39,12 @@ class AudioSynth {
   /// channels), each scaled by its gain, clamped to [-1, 1]; as long as the longer of the two.
   static AudioClip Mix(std::string name, const AudioClip& a, const AudioClip& b, float gainA = 1.0f,
                        float gainB = 1.0f, float offsetSeconds = 0.0f);
+  /// `b` scaled by `gainB` added into `clip` in place, starting `offsetSeconds` in; `clip` grows
+  /// (with silence) to hold it and the samples `b` lands on are clamped to [-1, 1]. The same as
+  /// `clip = Mix(clip.name, clip, b, 1, gainB, offsetSeconds)` for a clip within [-1, 1],
+  /// without copying `clip`: sequences of notes are built this way.
+  static void MixInto(AudioClip& clip, const AudioClip& b, float gainB = 1.0f,
+                      float offsetSeconds = 0.0f);
 };
 
 }  // namespace Engine

@@ -43,13 +43,10 @@ AudioClip Noise(float seconds, float cutoff, float decay, std::uint32_t seed) {
 
 // Notes one after another, `step` seconds apart, each lasting `length`.
 AudioClip Notes(std::initializer_list<float> frequencies, float step, float length, Wave wave) {
-  AudioClip out;
+  AudioClip out{"notes", AudioClip::DEFAULT_SAMPLE_RATE, 1, {}};
   float at = 0.0f;
-  bool first = true;
   for (const float f : frequencies) {
-    AudioClip note = Tone(length, f, wave, 0.005f, length * 0.8f, 1.5f);
-    out = first ? std::move(note) : AudioSynth::Mix("notes", out, note, 1.0f, 1.0f, at);
-    first = false;
+    AudioSynth::MixInto(out, Tone(length, f, wave, 0.005f, length * 0.8f, 1.5f), 1.0f, at);
     at += step;
   }
   return out;
