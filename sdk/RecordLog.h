@@ -61,7 +61,7 @@ class RecordLog {
 
   /// Of the records a file took, the latest this many are kept in memory (a long run keeps
   /// its records in its files, not in memory); those no file took are all kept.
-  static constexpr std::size_t KEPT_WRITTEN = 64;
+  static constexpr std::size_t KEPT_WRITTEN = 16;
 
   /// What this World appended, oldest first, less the written records older than the latest
   /// KEPT_WRITTEN (test hook).
