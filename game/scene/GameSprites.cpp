@@ -325,10 +325,13 @@ std::vector<ModelRasterizer::Triangle> GunTriangles(const std::string& model) {
     Log::Error("gun picture of '{}': the model template is gone; left blank", model);
     return triangles;
   }
-  return InStudio(world, model, [&](const GameObject* instance) {
+  InStudio(world, model, [&](const GameObject* instance) {
     if (instance) ModelRasterizer::Collect(*instance, triangles);
-    return std::move(triangles);
+    return 0;
   });
+  if (triangles.empty())
+    Log::Error("gun picture of '{}': the model has no meshes; left blank", model);
+  return triangles;
 }
 
 std::shared_ptr<const Sprite> GunPicture(std::string_view path, std::string_view prefix) {
