@@ -296,6 +296,7 @@ const Record& RecordLog::Append(std::string_view name, std::vector<Param> params
   r.name = std::string(name);
   r.params = std::move(params);
   records_.push_back(std::move(r));
+  written_.push_back(false);
   const Record& record = records_.back();
 
   const std::string& dataDir = Settings::Current().dataDir;
@@ -312,8 +313,31 @@ const Record& RecordLog::Append(std::string_view name, std::vector<Param> params
       Engine::Log::Error("{}: write failed ({}); records are kept in memory only", path_,
                          std::strerror(errno));
     }
+    return record;
   }
-  return record;
+  written_.back() = true;
+  if (++writtenKept_ >= 2 * KEPT_WRITTEN) ForgetOldWritten();
+  return records_.back();
+}
+
+void RecordLog::ForgetOldWritten() {
+  // The oldest written records go until KEPT_WRITTEN are left; the others stay, in order.
+  std::size_t drop = writtenKept_ - KEPT_WRITTEN;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (drop > 0 && written_[i]) {
+      --drop;
+      continue;
+    }
+    if (kept != i) {
+      records_[kept] = std::move(records_[i]);
+      written_[kept] = written_[i];
+    }
+    ++kept;
+  }
+  records_.resize(kept);
+  written_.resize(kept);
+  writtenKept_ = KEPT_WRITTEN;
 }
 
 RecordFile ReadRecords(const std::string& path) {

@@ -55,10 +55,16 @@ class RecordLog {
   RecordLog(const RecordLog&) = delete;
   RecordLog& operator=(const RecordLog&) = delete;
 
-  /// Stamps the record with the current frame and real time, keeps it and appends it.
+  /// Stamps the record with the current frame and real time, keeps it and appends it. The
+  /// record answered lives until the next Append.
   const Record& Append(std::string_view name, std::vector<Param> params);
 
-  /// Everything appended in this World, oldest first (test hook).
+  /// Of the records a file took, the latest this many are kept in memory (a long run keeps
+  /// its records in its files, not in memory); those no file took are all kept.
+  static constexpr std::size_t KEPT_WRITTEN = 16;
+
+  /// What this World appended, oldest first, less the written records older than the latest
+  /// KEPT_WRITTEN (test hook).
   [[nodiscard]] const std::vector<Record>& Records() const noexcept { return records_; }
   /// The file written to, empty while none is open.
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
@@ -73,6 +79,8 @@ class RecordLog {
   /// append to (-1 with the error logged when none is left).
   int Settle(int fd, const std::string& path);
   void Close();
+  /// Drops the written records older than the latest KEPT_WRITTEN.
+  void ForgetOldWritten();
 
   std::string fileName_;
   std::string openedDir_;
@@ -83,6 +91,9 @@ class RecordLog {
   bool writeErrorLogged_ = false;
   int failedWrites_ = 0;
   std::vector<Record> records_;
+  /// Whether each of records_ reached the file, and how many did.
+  std::vector<bool> written_;
+  std::size_t writtenKept_ = 0;
 };
 
 /// What ReadRecords found in a file.

@@ -19,44 +19,64 @@ namespace {
 constexpr int SUPERSAMPLE = 2;
 constexpr glm::vec4 SILHOUETTE{0.16f, 0.20f, 0.30f, 1.0f};
 
-void CollectTree(const Transform& t, const glm::mat4& toRoot, const MeshData* meshes,
-                 std::vector<ModelRasterizer::Triangle>& out) {
+const MeshData& Mesh(MeshKind kind) {
+  static const MeshData meshes[6] = {
+      MeshBuilder::Build(MeshKind::Box),     MeshBuilder::Build(MeshKind::Cylinder),
+      MeshBuilder::Build(MeshKind::Sphere),  MeshBuilder::Build(MeshKind::Quad),
+      MeshBuilder::Build(MeshKind::Capsule), MeshBuilder::Build(MeshKind::Cone)};
+  return meshes[static_cast<int>(kind)];
+}
+
+// Calls `visit(mesh, transform)` for every mesh renderer Collect draws, until it returns false.
+template <class Visit>
+bool VisitMeshes(const Transform& t, Visit& visit) {
   const GameObject& go = t.GetGameObject();
-  if (!go.ActiveSelf() && t.Parent() != nullptr && &t != &go.GetTransform()) return;
+  if (!go.ActiveSelf() && t.Parent() != nullptr && &t != &go.GetTransform()) return true;
   for (const auto& c : go.Components()) {
     const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
     if (!mesh || !mesh->IsEnabled() || mesh->IsDestroyed()) continue;
-    const glm::mat4 model = toRoot * t.LocalToWorld() *
-                            glm::translate(glm::mat4(1.0f), mesh->offset) *
-                            glm::scale(glm::mat4(1.0f), mesh->size);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    const MeshData& data = meshes[static_cast<int>(mesh->mesh)];
-    for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
-      ModelRasterizer::Triangle tri;
-      for (int k = 0; k < 3; ++k) {
-        const MeshVertex& v = data.vertices[data.indices[i + static_cast<std::size_t>(k)]];
-        tri.position[k] = glm::vec3(model * glm::vec4(v.position, 1.0f));
-        tri.normal[k] = glm::normalize(normalMatrix * v.normal);
-      }
-      tri.color = mesh->material.color;
-      out.push_back(tri);
-    }
+    if (!visit(*mesh, t)) return false;
   }
   for (const Transform* child : t.Children()) {
     if (!child->GetGameObject().ActiveSelf()) continue;
-    CollectTree(*child, toRoot, meshes, out);
+    if (!VisitMeshes(*child, visit)) return false;
   }
+  return true;
 }
 
 }  // namespace
 
 void ModelRasterizer::Collect(const GameObject& root, std::vector<Triangle>& out) {
-  static const MeshData meshes[6] = {
-      MeshBuilder::Build(MeshKind::Box),     MeshBuilder::Build(MeshKind::Cylinder),
-      MeshBuilder::Build(MeshKind::Sphere),  MeshBuilder::Build(MeshKind::Quad),
-      MeshBuilder::Build(MeshKind::Capsule), MeshBuilder::Build(MeshKind::Cone)};
   const glm::mat4 toRoot = glm::inverse(root.GetTransform().LocalToWorld());
-  CollectTree(root.GetTransform(), toRoot, meshes, out);
+  auto collect = [&](const MeshRenderer& mesh, const Transform& t) {
+    const glm::mat4 model = toRoot * t.LocalToWorld() *
+                            glm::translate(glm::mat4(1.0f), mesh.offset) *
+                            glm::scale(glm::mat4(1.0f), mesh.size);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const MeshData& data = Mesh(mesh.mesh);
+    for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+      Triangle tri;
+      for (int k = 0; k < 3; ++k) {
+        const MeshVertex& v = data.vertices[data.indices[i + static_cast<std::size_t>(k)]];
+        tri.position[k] = glm::vec3(model * glm::vec4(v.position, 1.0f));
+        tri.normal[k] = glm::normalize(normalMatrix * v.normal);
+      }
+      tri.color = mesh.material.color;
+      out.push_back(tri);
+    }
+    return true;
+  };
+  VisitMeshes(root.GetTransform(), collect);
+}
+
+bool ModelRasterizer::HasTriangles(const GameObject& root) {
+  bool found = false;
+  auto look = [&found](const MeshRenderer& mesh, const Transform&) {
+    found = Mesh(mesh.mesh).indices.size() >= 3;
+    return !found;
+  };
+  VisitMeshes(root.GetTransform(), look);
+  return found;
 }
 
 std::vector<unsigned char> ModelRasterizer::Paint(const std::vector<Triangle>& triangles, int width,
@@ -222,17 +242,18 @@ std::shared_ptr<const Sprite> ModelRasterizer::Draw(const std::vector<Triangle>&
   return sprite;
 }
 
-std::shared_ptr<const Sprite> ModelRasterizer::Later(std::vector<Triangle> triangles, int width,
-                                                     int height, Style style, std::string path) {
-  if (triangles.empty() || width <= 0 || height <= 0) return nullptr;
+std::shared_ptr<const Sprite> ModelRasterizer::Later(std::function<std::vector<Triangle>()> collect,
+                                                     int width, int height, Style style,
+                                                     std::string path) {
+  if (!collect || width <= 0 || height <= 0) return nullptr;
   auto sprite = std::make_shared<Sprite>();
   sprite->path = std::move(path);
   sprite->width = width;
   sprite->height = height;
-  // Kept until painted, which a headless run never asks for: no room to spare.
-  triangles.shrink_to_fit();
-  sprite->paint = [triangles = std::move(triangles), width, height, style] {
-    return Paint(triangles, width, height, style);
+  sprite->paint = [collect = std::move(collect), width, height, style] {
+    std::vector<unsigned char> pixels = Paint(collect(), width, height, style);
+    if (pixels.empty()) pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    return pixels;
   };
   return sprite;
 }

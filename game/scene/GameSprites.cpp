@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -298,23 +300,58 @@ void Rounded(P& p, int w, int h, float r) {
   p.Fill(P::RoundedRect({0, 0}, {static_cast<float>(w), static_cast<float>(h)}, r), WHITE);
 }
 
+// Builds the template `model` under a hidden parent (nothing of it wakes up, and it is gone at
+// the frame's end) and hands its root, or null when it builds nothing, to `use`.
+template <class Use>
+auto InStudio(World& world, const std::string& model, Use use) {
+  GameObject& studio = world.CreateGameObject("IconStudio");
+  studio.SetActive(false);
+  const GameObject* instance = world.Resources().Instantiate(model, &studio.GetTransform());
+  auto result = use(instance);
+  world.Destroy(studio);
+  return result;
+}
+
+// The triangles of a gun picture, collected when its pixels are painted.
+std::vector<ModelRasterizer::Triangle> GunTriangles(const std::string& model) {
+  std::vector<ModelRasterizer::Triangle> triangles;
+  if (!World::HasCurrent()) {
+    Log::Error("gun picture of '{}': painted with no world to build the model in; left blank",
+               model);
+    return triangles;
+  }
+  World& world = World::Current();
+  if (!world.Resources().HasTemplate(model)) {
+    Log::Error("gun picture of '{}': the model template is gone; left blank", model);
+    return triangles;
+  }
+  InStudio(world, model, [&](const GameObject* instance) {
+    if (instance) ModelRasterizer::Collect(*instance, triangles);
+    return 0;
+  });
+  if (triangles.empty())
+    Log::Error("gun picture of '{}': the model has no meshes; left blank", model);
+  return triangles;
+}
+
 std::shared_ptr<const Sprite> GunPicture(std::string_view path, std::string_view prefix) {
   // "<prefix>/<type>/<n>" draws the template "GunModels/<type>/<n>".
-  const std::string model = "GunModels/" + std::string(path.substr(prefix.size()));
+  std::string model = "GunModels/" + std::string(path.substr(prefix.size()));
   if (!World::HasCurrent()) return nullptr;
   World& world = World::Current();
-  ResourceRegistry& registry = world.Resources();
-  if (!registry.HasTemplate(model)) {
+  if (!world.Resources().HasTemplate(model)) {
     Log::Error("sprite '{}': no model template '{}'", path, model);
     return nullptr;
   }
-  // Built under a hidden parent: nothing of the model wakes up, and it is gone at the frame's end.
-  GameObject& studio = world.CreateGameObject("IconStudio");
-  studio.SetActive(false);
-  GameObject* instance = registry.Instantiate(model, &studio.GetTransform());
-  std::vector<ModelRasterizer::Triangle> triangles;
-  if (instance) ModelRasterizer::Collect(*instance, triangles);
-  world.Destroy(studio);
+  // Only checked now; the triangles are collected again when the picture is painted, so that
+  // pictures nobody paints (all of a headless run's) keep nothing but their size.
+  const bool drawable = InStudio(world, model, [](const GameObject* instance) {
+    return instance != nullptr && ModelRasterizer::HasTriangles(*instance);
+  });
+  if (!drawable) {
+    Log::Error("sprite '{}': the model '{}' has no meshes", path, model);
+    return nullptr;
+  }
   ModelRasterizer::Style style = ModelRasterizer::Style::Icon;
   int size = 256;
   if (prefix == "GunShadows/") style = ModelRasterizer::Style::Silhouette;
@@ -322,9 +359,8 @@ std::shared_ptr<const Sprite> GunPicture(std::string_view path, std::string_view
     style = ModelRasterizer::Style::Unlock;
     size = 384;
   }
-  auto sprite = ModelRasterizer::Later(std::move(triangles), size, size, style, std::string(path));
-  if (!sprite) Log::Error("sprite '{}': the model '{}' has no meshes", path, model);
-  return sprite;
+  return ModelRasterizer::Later([model = std::move(model)] { return GunTriangles(model); }, size,
+                                size, style, std::string(path));
 }
 
 }  // namespace

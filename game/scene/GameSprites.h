@@ -16,6 +16,8 @@ struct Sprite;
 /// - "GunIcons/<type>/<n>", "GunShadows/<type>/<n>", "UnlockGunIcons/<type>/<n>": the model
 ///   template "GunModels/<type>/<n>" drawn from its right side (256 x 256; the unlock picture
 ///   384 x 384): lit with a dark outline; one flat dark colour; lit with a white outline and glow.
+///   Made only where a World is current, and the model is built again in the World current when
+///   the picture is painted (painted with none, the picture is left blank and an error logged).
 /// - "BoardIcon/Damage" (a bullet on a red badge), "BoardIcon/FireRate" (a lightning bolt on a blue
 ///   badge), 256 x 256.
 /// - "UI/Coin", "UI/Star", "UI/StarEmpty", "UI/Lock", "UI/Check", "UI/Badge" (a red dot),

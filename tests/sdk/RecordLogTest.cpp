@@ -163,6 +163,24 @@ TEST(RecordLog, EachRecordReachesTheFileBeforeTheCallReturns) {
   }
 }
 
+TEST(RecordLog, ALongRunKeepsItsRecordsInTheFileNotInMemory) {
+  const std::string dir = TestSupport::ScratchDir("sdk-records-long");
+  TestSupport::HeadlessWorld w;
+  Sdk::Settings::Current().dataDir = dir;
+  auto& analytics = Sdk::AnalyticsRemoteConfig::Get();
+  constexpr int COUNT = 1000;
+  for (int i = 0; i < COUNT; ++i)
+    analytics.LogEvent("event_" + std::to_string(i));
+  EXPECT_EQ(Sdk::ReadRecords(dir + "/events-analytics.jsonl").records.size(),
+            static_cast<std::size_t>(COUNT));
+  // In memory: the latest ones only, in order.
+  const auto& kept = analytics.Events().Records();
+  ASSERT_GE(kept.size(), Sdk::RecordLog::KEPT_WRITTEN);
+  EXPECT_LT(kept.size(), 2 * Sdk::RecordLog::KEPT_WRITTEN);
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(kept[i].name, "event_" + std::to_string(COUNT - kept.size() + i));
+}
+
 TEST(RecordLog, AFileThatCannotBeOpenedIsReportedOnceAndPlayGoesOn) {
   const std::string dir = TestSupport::ScratchDir("sdk-records-blocked");
   // The data folder is a plain file: nothing can be created inside it.
