@@ -122,17 +122,18 @@ bool CheckBytes(std::string_view text, std::string& error) {
 // Reads the documents the game ships (plain JSON, no \u escapes, numbers of ordinary size) in
 // one quick pass that builds the value directly. Anything it is not sure of (a fault, a byte
 // order mark, a \u escape, a whole number of more than 18 digits, a fraction beyond a double's
-// range) it leaves to nlohmann's parser, which then decides and names the fault: what is
-// accepted, and every fault with its place, stay the library's. Runs after CheckBytes, so the
-// text is UTF-8 and its nesting bounded.
+// range, text that is not UTF-8, nesting past the limit) it leaves to CheckBytes and nlohmann's
+// parser, which then decide and name the fault: what is accepted, and every fault with its
+// place, stay theirs.
 class QuickReader {
  public:
-  explicit QuickReader(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+  explicit QuickReader(std::string_view text)
+      : text_(text), at_(text.data()), end_(text.data() + text.size()) {}
 
   // True with the value when the whole text is one value this reader is sure of.
   bool Read(Json& out) {
     SkipSpace();
-    if (!Value(out)) return false;
+    if (!Value(out, 0)) return false;
     SkipSpace();
     return at_ == end_;
   }
@@ -143,13 +144,14 @@ class QuickReader {
       ++at_;
   }
 
-  bool Value(Json& out) {
+  // `depth`: arrays and objects around the value.
+  bool Value(Json& out, int depth) {
     if (at_ == end_) return false;
     switch (*at_) {
       case '{':
-        return Object(out);
+        return depth < JsonDocument::MAX_DEPTH && Object(out, depth + 1);
       case '[':
-        return Array(out);
+        return depth < JsonDocument::MAX_DEPTH && Array(out, depth + 1);
       case '"': {
         Json::string_t text;
         if (!String(text)) return false;
@@ -176,7 +178,7 @@ class QuickReader {
     return true;
   }
 
-  bool Object(Json& out) {
+  bool Object(Json& out, int depth) {
     ++at_;
     out = Json::object();
     Json::object_t& object = *out.get_ptr<Json::object_t*>();
@@ -196,7 +198,7 @@ class QuickReader {
       // A repeated member replaces the earlier one, as nlohmann's own reader does.
       Json& member = object[key];
       member = nullptr;
-      if (!Value(member)) return false;
+      if (!Value(member, depth)) return false;
       SkipSpace();
       if (at_ == end_) return false;
       if (*at_ == ',') {
@@ -209,7 +211,7 @@ class QuickReader {
     }
   }
 
-  bool Array(Json& out) {
+  bool Array(Json& out, int depth) {
     ++at_;
     out = Json::array();
     Json::array_t& array = *out.get_ptr<Json::array_t*>();
@@ -221,7 +223,7 @@ class QuickReader {
     for (;;) {
       SkipSpace();
       array.emplace_back();
-      if (!Value(array.back())) return false;
+      if (!Value(array.back(), depth)) return false;
       SkipSpace();
       if (at_ == end_) return false;
       if (*at_ == ',') {
@@ -246,6 +248,12 @@ class QuickReader {
         return true;
       }
       if (c < 0x20) return false;
+      if (c >= 0x80) {
+        const std::size_t length = Utf8Length(text_, static_cast<std::size_t>(at_ - text_.data()));
+        if (length == 0) return false;
+        at_ += length;
+        continue;
+      }
       if (c != '\\') {
         ++at_;
         continue;
@@ -336,6 +344,7 @@ class QuickReader {
     return true;
   }
 
+  std::string_view text_;
   const char* at_;
   const char* end_;
 };
@@ -423,13 +432,15 @@ bool JsonDocument::Parse(std::string_view text, Json& out, std::string& error) {
     error = At(text, 0, "empty document");
     return false;
   }
-  if (!CheckBytes(text, error)) return false;
+  // A document the quick reader takes is UTF-8 and nested no deeper than the limit: it checks
+  // both as it goes, and bytes outside strings are JSON's own.
   Json value;
   if (QuickReader(text).Read(value)) {
     out = std::move(value);
     return true;
   }
   value = nullptr;
+  if (!CheckBytes(text, error)) return false;
   Builder builder(value);
   const bool parsed = Json::sax_parse(text, &builder);
   if (!parsed || builder.Failed()) {
