@@ -171,6 +171,7 @@ bool ReadServiceSettings(Engine::ResourceRegistry& registry, std::string& summar
     return false;
   }
   summary = "service settings";
+  registry.RegisterData<Sdk::Settings>(Sdk::Settings::DOCUMENT_DATA, std::move(settings));
   return true;
 }
 
