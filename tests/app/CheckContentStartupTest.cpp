@@ -10,8 +10,10 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "game/scene/GameScene.h"
+#include "sdk/Settings.h"
 #include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -128,8 +130,9 @@ TEST(CheckContent, HandsWhatItReadToTheGameWhichDoesNotReadItAgain) {
   ASSERT_EQ(App::CheckContent(dir.string(), out, err, &checked), 0) << err.str();
   ASSERT_NE(checked, nullptr);
   for (const char* gone : {"levels.json", "Wall.json", "EnemyModels", "EnemyLevels", "GunModels",
-                           "Magazines", "ui/layout.json", "ui/shop.json", "RemoteConfig"})
+                           "Magazines", "ui", "RemoteConfig", "sdk/settings.json"})
     fs::remove_all(dir / gone);
+  const TestSupport::LogCapture log;
 
   Engine::WorldOptions options;
   options.assetsDir = dir.string();
@@ -143,6 +146,10 @@ TEST(CheckContent, HandsWhatItReadToTheGameWhichDoesNotReadItAgain) {
   EXPECT_NE(scene.map, nullptr);
   world.RunFor(1.0);
   EXPECT_FALSE(world.QuitRequested());
+  // The services run on the settings the check read, and nothing missed a document.
+  EXPECT_EQ(Sdk::Settings::Current().mediation.appKey, "FAKE-mediation-app-key-0000000000");
+  for (const auto& line : log.Lines())
+    EXPECT_LT(line.level, spdlog::level::warn) << line.text;
 }
 
 // A refused folder hands nothing over, and every fault is still named.
