@@ -1,48 +1,45 @@
 #include "app/CheckContent.h"
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/resources/Resources.h"
 #include "game/data/CONFIG.h"
 #include "game/data/ConfigData.h"
 #include "game/data/LevelDocument.h"
 #include "game/scene/StartupDocuments.h"
+#include "game/scene/TrackDocuments.h"
 
 namespace App {
 namespace {
 
 using DataCore::LevelDocument;
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+// Each line of `faults`, in the content folder, on its own line of `err`.
+void PrintFaults(const std::string& assetsDir, const std::string& faults, std::ostream& err) {
+  std::istringstream lines(faults);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) err << (std::filesystem::path(assetsDir) / line).string() << '\n';
 }
 
 }  // namespace
 
-std::string BalanceFaults(const std::string& assetsDir) {
-  namespace fs = std::filesystem;
-  DataCore::ConfigData data;
-  std::string error;
-  if (!LevelDocument::Load(ReadText(fs::path(assetsDir) / "levels.json"), data, error))
-    return "levels.json: " + error + "\n";
+std::string BalanceFaults(const Engine::ResourceRegistry& registry) {
+  const auto* data = registry.FindData<DataCore::ConfigData>(LevelDocument::DATA_PATH);
+  if (!data) return "levels.json: cannot be read\n";
   std::string faults;
   std::set<std::string> formations;
   std::string previous;
   const int first = LevelDocument::FIRST_BALANCED_LEVEL;
   const int last = CONFIG::AMOUNT_LEVEL;
   for (int level = first; level <= last; ++level) {
-    const DataCore::FixedLevelData& record = data.level.at(std::to_string(level));
+    const DataCore::FixedLevelData& record = data->level.at(std::to_string(level));
     const int offered = LevelDocument::BulletsOffered(record);
     if (offered < LevelDocument::MIN_BULLETS_OFFERED ||
         offered > LevelDocument::MAX_BULLETS_OFFERED) {
@@ -53,12 +50,11 @@ std::string BalanceFaults(const std::string& assetsDir) {
           LevelDocument::MAX_BULLETS_OFFERED);
     }
     const std::string file = fmt::format("EnemyLevels/{}.json", record.level);
-    const nlohmann::json doc =
-        nlohmann::json::parse(ReadText(fs::path(assetsDir) / file), nullptr, false);
     // Start-up has read every enemy level: only the balance is asked about here.
-    std::string formation;
-    if (doc.is_object() && doc.contains("formation") && doc["formation"].is_string())
-      formation = doc["formation"].get<std::string>();
+    const auto* read = registry.FindData<std::shared_ptr<const GamePlay::EnemyLevelDocument>>(
+        std::string(GamePlay::TrackDocuments::ENEMY_LEVEL_DATA) + std::to_string(record.level));
+    const GamePlay::EnemyLevelDocument* doc = read ? read->get() : nullptr;
+    const std::string formation = doc ? doc->formation : std::string();
     if (formation.empty()) {
       faults +=
           fmt::format("{}: level {}: no formation named (a \"formation\" text)\n", file, level);
@@ -68,9 +64,8 @@ std::string BalanceFaults(const std::string& assetsDir) {
     }
     if (!formation.empty()) formations.insert(formation);
     previous = formation;
-    bool helicopter = false;
-    if (doc.is_object() && doc.contains("rows") && doc["rows"].is_array() && !doc["rows"].empty())
-      helicopter = doc["rows"].back().value("kind", "") == "apache";
+    const bool helicopter =
+        doc && !doc->rows.empty() && doc->rows.back().kind == GamePlay::EnemyRowData::Kind::Apache;
     const bool wanted = level % LevelDocument::HELICOPTER_EVERY == 0;
     if (helicopter != wanted) {
       faults += fmt::format("{}: level {}: {}; the helicopter ends every {}th level and no other\n",
@@ -85,24 +80,22 @@ std::string BalanceFaults(const std::string& assetsDir) {
   return faults;
 }
 
-int CheckContent(const std::string& assetsDir, std::ostream& out, std::ostream& err) {
-  // A registry of its own, as a World's would be: every document is read by the reader start-up
-  // uses, and what that reader registers is thrown away with it.
-  Engine::ResourceRegistry registry(assetsDir);
+int CheckContent(const std::string& assetsDir, std::ostream& out, std::ostream& err,
+                 std::shared_ptr<Engine::ResourceRegistry>* checked) {
+  if (checked) checked->reset();
+  // A registry as a World's would be: every document is read by the reader start-up uses, and
+  // when all are sound the game may start from what that reader registered.
+  auto registry = std::make_shared<Engine::ResourceRegistry>(assetsDir);
   std::string faults;
   std::vector<std::string> passed;
-  if (!StartupDocuments::ReadAll(registry, faults, &passed)) {
-    std::istringstream lines(faults);
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty()) err << (std::filesystem::path(assetsDir) / line).string() << '\n';
+  if (!StartupDocuments::ReadAll(*registry, faults, &passed)) {
+    PrintFaults(assetsDir, faults, err);
     return 1;
   }
   // Sound documents may still leave the balance the levels are authored to.
-  const std::string balance = BalanceFaults(assetsDir);
+  const std::string balance = BalanceFaults(*registry);
   if (!balance.empty()) {
-    std::istringstream lines(balance);
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty()) err << (std::filesystem::path(assetsDir) / line).string() << '\n';
+    PrintFaults(assetsDir, balance, err);
     return 1;
   }
   out << "content ok:";
@@ -111,6 +104,7 @@ int CheckContent(const std::string& assetsDir, std::ostream& out, std::ostream& 
   out << fmt::format(", balance (levels {} to {})", LevelDocument::FIRST_BALANCED_LEVEL,
                      CONFIG::AMOUNT_LEVEL);
   out << '\n';
+  if (checked) *checked = std::move(registry);
   return 0;
 }
 

@@ -2,7 +2,12 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
+
+namespace Engine {
+class ResourceRegistry;
+}  // namespace Engine
 
 namespace App {
 
@@ -44,6 +49,10 @@ struct Options {
   std::string reportProgress = "fresh";
   /// Folder that gets balance.csv and balance.svg.
   std::string reportOut = ".";
+  /// Not from the command line: the content the start-up check read (CheckContent), for the one
+  /// World the program then makes (WorldOptionsFor), which starts from it instead of reading
+  /// every document again.
+  std::shared_ptr<Engine::ResourceRegistry> checkedContent;
 };
 
 /// The default user data folder: $TALVRIX_DATA_DIR, else $XDG_DATA_HOME/talvrix, else

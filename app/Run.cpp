@@ -156,17 +156,21 @@ class FrameClock {
 
 }  // namespace
 
-int Run(const Options& o, const WindowBackEnd& window) {
-  if (o.dumpPrefs) return DumpPrefs(o);
-  if (o.checkContent) return CheckContent(o.assetsDir, std::cout, std::cerr);
-  Engine::Log::Info("seed {}{}", o.seed, o.seedDrawn ? " (drawn; --seed replays this run)" : "");
-  if (!EnsureDataDir(o)) return 1;
+int Run(const Options& options, const WindowBackEnd& window) {
+  if (options.dumpPrefs) return DumpPrefs(options);
+  if (options.checkContent) return CheckContent(options.assetsDir, std::cout, std::cerr);
+  Engine::Log::Info("seed {}{}", options.seed,
+                    options.seedDrawn ? " (drawn; --seed replays this run)" : "");
+  if (!EnsureDataDir(options)) return 1;
+  Options o = options;
   if (!o.demoScene) {
-    // Bad authored content stops the program before a window opens, with every fault named.
+    // Bad authored content stops the program before a window opens, with every fault named; the
+    // one World made below starts from what the check read.
     std::ostringstream quiet;
-    if (CheckContent(o.assetsDir, quiet, std::cerr) != 0) return 1;
+    if (CheckContent(o.assetsDir, quiet, std::cerr, &o.checkedContent) != 0) return 1;
   }
-  if (o.reportBalance) return BalanceReport::Run(o, std::cout, std::cerr);
+  // The report plays many Worlds, each reading its own.
+  if (o.reportBalance) return BalanceReport::Run(options, std::cout, std::cerr);
   // One game per data folder, held until the program ends: a second one would play the same save
   // under the first one's feet.
   const Engine::DataFolderLock folderLock(o.dataDir);

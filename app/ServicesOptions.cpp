@@ -19,6 +19,7 @@ Engine::WorldOptions WorldOptionsFor(const Options& options) {
   wo.prefsPath = (std::filesystem::path(options.dataDir) / "prefs.db").string();
   wo.seed = options.seed;
   wo.assetsDir = options.assetsDir;
+  wo.resources = options.checkedContent;
   return wo;
 }
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the bounded JSON reader itself, as sdk/remote_config.json is read: every
-// value of an accepted document is written back as text, and that text must read again.
+// value of an accepted document is written back as text, and that text must read again; an
+// accepted document reads the same with nlohmann's own reader.
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/JsonDocument.h"
@@ -17,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool accepted = Engine::JsonDocument::Parse(text, doc, error);
   Fuzz::Check(accepted, error, "JsonDocument::Parse");
   if (!accepted) return 0;
+  // The quick reader takes nothing nlohmann's reader refuses, and makes the same value.
+  const nlohmann::json theirs = nlohmann::json::parse(text, nullptr, false);
+  if (theirs.is_discarded() || theirs.dump() != doc.dump()) {
+    std::fprintf(stderr, "an accepted document reads otherwise with nlohmann's reader\n");
+    __builtin_trap();
+  }
   // The remote values are kept as text: strings as they are, every other value dumped.
   const std::string dumped = doc.dump();
   nlohmann::json again;

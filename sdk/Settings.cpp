@@ -115,7 +115,13 @@ Settings& Settings::Current() {
   std::optional<Settings>& current = g_current.Get();
   if (!current) {
     current.emplace();
-    if (Engine::World::HasCurrent()) {
+    const Settings* read =
+        Engine::World::HasCurrent()
+            ? Engine::World::Current().Resources().FindData<Settings>(DOCUMENT_DATA)
+            : nullptr;
+    if (read) {
+      *current = *read;
+    } else if (Engine::World::HasCurrent()) {
       const std::string path =
           Engine::World::Current().Resources().AssetsDir() + "/sdk/settings.json";
       std::error_code ec;

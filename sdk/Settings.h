@@ -99,8 +99,11 @@ struct Settings {
   AnalyticsSettings analytics;
 
   /// The current World's settings. The first read in a World starts from the code defaults
-  /// overlaid with `<World assets>/sdk/settings.json` when that document exists.
+  /// overlaid with `<World assets>/sdk/settings.json` when that document exists; start-up's
+  /// reading of that document, kept in the World's registry at DOCUMENT_DATA, stands in for it.
   static Settings& Current();
+  /// Where start-up keeps the settings it read from the content folder's document.
+  static constexpr const char* DOCUMENT_DATA = "Sdk/Settings";
 
   /// Overlays the members present in a settings document (see assets/sdk/settings.json). On a
   /// fault returns false with `error` naming the file and the field; the settings are then

@@ -189,9 +189,10 @@ double MsSince(Clock::time_point start) {
 int Start(Game& game) {
   App::Options& o = game.options;
   const auto begin = Clock::now();
-  // Bad content stops the game before anything is drawn, with every fault named.
+  // Bad content stops the game before anything is drawn, with every fault named; the World
+  // starts from what the check read.
   std::ostringstream quiet;
-  if (App::CheckContent(o.assetsDir, quiet, std::cerr) != 0) return 1;
+  if (App::CheckContent(o.assetsDir, quiet, std::cerr, &o.checkedContent) != 0) return 1;
   Engine::Log::Info("seed {}{}", o.seed, o.seedDrawn ? " (drawn; ?seed= replays this run)" : "");
   const double checkedMs = MsSince(begin);
 

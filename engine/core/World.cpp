@@ -37,7 +37,8 @@ World::World(WorldOptions options)
   triggers_ = std::make_unique<TriggerSystem>();
   input_ = std::make_unique<InputState>();
   prefs_ = std::make_unique<PrefsStore>(options.prefsPath);
-  resources_ = std::make_unique<ResourceRegistry>(options.assetsDir);
+  resources_ = options.resources ? std::move(options.resources)
+                                 : std::make_shared<ResourceRegistry>(options.assetsDir);
   audio_ = std::make_unique<AudioSystem>();
   platform_ = std::make_unique<Platform>();
 }

@@ -38,6 +38,9 @@ struct WorldOptions {
   std::uint64_t seed = 1;
   /// Folder of the authored documents that resources load by path; empty: none on disk.
   std::string assetsDir;
+  /// A registry filled already (the content check's), taken instead of a fresh one for
+  /// `assetsDir`, so that its documents are not read again. For one World only.
+  std::shared_ptr<ResourceRegistry> resources;
 };
 
 /// One running game: the objects, the clock and the engine services. Creating a World makes it
@@ -203,7 +206,7 @@ class World {
   std::unique_ptr<TriggerSystem> triggers_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<PrefsStore> prefs_;
-  std::unique_ptr<ResourceRegistry> resources_;
+  std::shared_ptr<ResourceRegistry> resources_;
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<Platform> platform_;
   RenderBackend* renderer_ = nullptr;

@@ -51,6 +51,16 @@ std::string Named(const DocumentReader::Where& at, std::string_view field) {
   return std::string(at.path) + std::string(field);
 }
 
+// DocumentReader::Member with what was expected worded only when the member is missing: most
+// members are there, and the wording costs more than the read.
+template <typename Expected>
+const DocumentReader::Json* Present(DocumentReader& reader, const DocumentReader::Json& object,
+                                    const DocumentReader::Where& at, std::string_view field,
+                                    const Expected& expected) {
+  if (const DocumentReader::Json* value = Find(object, field)) return value;
+  return reader.Member(object, at, field, expected());
+}
+
 }  // namespace
 
 std::string DocumentReader::Fault::ToString() const {
@@ -200,13 +210,13 @@ std::optional<int> DocumentReader::ChoiceValue(const Json& value, const Where& a
 
 std::optional<long long> DocumentReader::Int(const Json& object, const Where& at,
                                              std::string_view field, long long min, long long max) {
-  const Json* value = Member(object, at, field, WholeBounds(min, max));
+  const Json* value = Present(*this, object, at, field, [&] { return WholeBounds(min, max); });
   return value ? IntValue(*value, at, field, min, max) : std::nullopt;
 }
 
 std::optional<double> DocumentReader::Float(const Json& object, const Where& at,
                                             std::string_view field, double min, double max) {
-  const Json* value = Member(object, at, field, NumberBounds(min, max));
+  const Json* value = Present(*this, object, at, field, [&] { return NumberBounds(min, max); });
   return value ? FloatValue(*value, at, field, min, max) : std::nullopt;
 }
 
@@ -236,21 +246,22 @@ std::optional<bool> DocumentReader::Bool(const Json& object, const Where& at,
 const DocumentReader::Json* DocumentReader::Array(const Json& object, const Where& at,
                                                   std::string_view field, std::size_t min,
                                                   std::size_t max) {
-  const std::string expected =
-      max == std::numeric_limits<std::size_t>::max()
-          ? (min == 0 ? std::string("an array") : fmt::format("an array of at least {}", min))
-          : (min == max ? fmt::format("an array of {}", min)
-                        : fmt::format("an array of {} to {}", min, max));
-  const Json* value = Member(object, at, field, expected);
+  const auto expected = [min, max] {
+    return max == std::numeric_limits<std::size_t>::max()
+               ? (min == 0 ? std::string("an array") : fmt::format("an array of at least {}", min))
+               : (min == max ? fmt::format("an array of {}", min)
+                             : fmt::format("an array of {} to {}", min, max));
+  };
+  const Json* value = Present(*this, object, at, field, expected);
   if (!value) return nullptr;
   if (!value->is_array()) {
     Error(at.record, Named(at, field),
-          fmt::format("expected {}, found {}", expected, KindOf(*value)));
+          fmt::format("expected {}, found {}", expected(), KindOf(*value)));
     return nullptr;
   }
   if (value->size() < min || value->size() > max) {
     Error(at.record, Named(at, field),
-          fmt::format("expected {}, found {}", expected, value->size()));
+          fmt::format("expected {}, found {}", expected(), value->size()));
     return nullptr;
   }
   return value;
@@ -270,7 +281,7 @@ const DocumentReader::Json* DocumentReader::Object(const Json& object, const Whe
 std::optional<int> DocumentReader::Choice(const Json& object, const Where& at,
                                           std::string_view field,
                                           std::initializer_list<std::string_view> names) {
-  const Json* value = Member(object, at, field, OneOf(names));
+  const Json* value = Present(*this, object, at, field, [&] { return OneOf(names); });
   return value ? ChoiceValue(*value, at, field, names) : std::nullopt;
 }
 

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -78,14 +81,19 @@ bool CheckBytes(std::string_view text, std::string& error) {
   bool inString = false;
   bool escaped = false;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = Utf8Length(text, i);
-    if (length == 0) {
-      error =
-          At(text, i,
-             fmt::format("not UTF-8 text (byte 0x{:02X})", static_cast<unsigned char>(text[i])));
-      return false;
-    }
     const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // Never a quote, a backslash or a bracket: it only ends an escape.
+      const std::size_t length = Utf8Length(text, i);
+      if (length == 0) {
+        error = At(text, i,
+                   fmt::format("not UTF-8 text (byte 0x{:02X})", static_cast<unsigned char>(c)));
+        return false;
+      }
+      escaped = false;
+      i += length;
+      continue;
+    }
     if (inString) {
       if (escaped) {
         escaped = false;
@@ -106,10 +114,240 @@ bool CheckBytes(std::string_view text, std::string& error) {
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }
-    i += length;
+    ++i;
   }
   return true;
 }
+
+// Reads the documents the game ships (plain JSON, no \u escapes, numbers of ordinary size) in
+// one quick pass that builds the value directly. Anything it is not sure of (a fault, a byte
+// order mark, a \u escape, a whole number of more than 18 digits, a fraction beyond a double's
+// range, text that is not UTF-8, nesting past the limit) it leaves to CheckBytes and nlohmann's
+// parser, which then decide and name the fault: what is accepted, and every fault with its
+// place, stay theirs.
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view text)
+      : text_(text), at_(text.data()), end_(text.data() + text.size()) {}
+
+  // True with the value when the whole text is one value this reader is sure of.
+  bool Read(Json& out) {
+    SkipSpace();
+    if (!Value(out, 0)) return false;
+    SkipSpace();
+    return at_ == end_;
+  }
+
+ private:
+  void SkipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+      ++at_;
+  }
+
+  // `depth`: arrays and objects around the value.
+  bool Value(Json& out, int depth) {
+    if (at_ == end_) return false;
+    switch (*at_) {
+      case '{':
+        return depth < JsonDocument::MAX_DEPTH && Object(out, depth + 1);
+      case '[':
+        return depth < JsonDocument::MAX_DEPTH && Array(out, depth + 1);
+      case '"': {
+        Json::string_t text;
+        if (!String(text)) return false;
+        out = std::move(text);
+        return true;
+      }
+      case 't':
+        return Word("true", Json(true), out);
+      case 'f':
+        return Word("false", Json(false), out);
+      case 'n':
+        return Word("null", Json(nullptr), out);
+      default:
+        return Number(out);
+    }
+  }
+
+  bool Word(std::string_view word, Json value, Json& out) {
+    if (static_cast<std::size_t>(end_ - at_) < word.size() ||
+        std::string_view(at_, word.size()) != word)
+      return false;
+    at_ += word.size();
+    out = std::move(value);
+    return true;
+  }
+
+  bool Object(Json& out, int depth) {
+    ++at_;
+    out = Json::object();
+    Json::object_t& object = *out.get_ptr<Json::object_t*>();
+    SkipSpace();
+    if (at_ != end_ && *at_ == '}') {
+      ++at_;
+      return true;
+    }
+    Json::string_t key;
+    for (;;) {
+      SkipSpace();
+      if (at_ == end_ || *at_ != '"' || !String(key)) return false;
+      SkipSpace();
+      if (at_ == end_ || *at_ != ':') return false;
+      ++at_;
+      SkipSpace();
+      // A repeated member replaces the earlier one, as nlohmann's own reader does.
+      Json& member = object[key];
+      member = nullptr;
+      if (!Value(member, depth)) return false;
+      SkipSpace();
+      if (at_ == end_) return false;
+      if (*at_ == ',') {
+        ++at_;
+        continue;
+      }
+      if (*at_ != '}') return false;
+      ++at_;
+      return true;
+    }
+  }
+
+  bool Array(Json& out, int depth) {
+    ++at_;
+    out = Json::array();
+    Json::array_t& array = *out.get_ptr<Json::array_t*>();
+    SkipSpace();
+    if (at_ != end_ && *at_ == ']') {
+      ++at_;
+      return true;
+    }
+    for (;;) {
+      SkipSpace();
+      array.emplace_back();
+      if (!Value(array.back(), depth)) return false;
+      SkipSpace();
+      if (at_ == end_) return false;
+      if (*at_ == ',') {
+        ++at_;
+        continue;
+      }
+      if (*at_ != ']') return false;
+      ++at_;
+      return true;
+    }
+  }
+
+  bool String(Json::string_t& out) {
+    ++at_;
+    out.clear();
+    const char* run = at_;
+    while (at_ != end_) {
+      const auto c = static_cast<unsigned char>(*at_);
+      if (c == '"') {
+        out.append(run, at_);
+        ++at_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        const std::size_t length = Utf8Length(text_, static_cast<std::size_t>(at_ - text_.data()));
+        if (length == 0) return false;
+        at_ += length;
+        continue;
+      }
+      if (c != '\\') {
+        ++at_;
+        continue;
+      }
+      out.append(run, at_);
+      if (++at_ == end_) return false;
+      switch (*at_) {
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        default:
+          return false;  // \u and faults
+      }
+      run = ++at_;
+    }
+    return false;
+  }
+
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool Number(Json& out) {
+    const char* start = at_;
+    const bool negative = *at_ == '-';
+    if (negative) ++at_;
+    if (at_ == end_) return false;
+    if (*at_ == '0') {
+      ++at_;
+    } else if (*at_ >= '1' && *at_ <= '9') {
+      while (at_ != end_ && Digit(*at_))
+        ++at_;
+    } else {
+      return false;
+    }
+    const char* wholeEnd = at_;
+    bool whole = true;
+    if (at_ != end_ && *at_ == '.') {
+      whole = false;
+      if (++at_ == end_ || !Digit(*at_)) return false;
+      while (at_ != end_ && Digit(*at_))
+        ++at_;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      whole = false;
+      if (++at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+      if (at_ == end_ || !Digit(*at_)) return false;
+      while (at_ != end_ && Digit(*at_))
+        ++at_;
+    }
+    if (whole) {
+      const char* digits = start + (negative ? 1 : 0);
+      if (wholeEnd - digits > 18) return false;
+      std::uint64_t value = 0;
+      for (const char* d = digits; d != wholeEnd; ++d)
+        value = value * 10 + static_cast<std::uint64_t>(*d - '0');
+      if (negative) {
+        out = -static_cast<Json::number_integer_t>(value);
+      } else {
+        out = static_cast<Json::number_unsigned_t>(value);
+      }
+      return true;
+    }
+    double value = 0.0;
+    const auto [end, fault] = std::from_chars(start, at_, value);
+    // Out of range (too large, or too small to keep any digit) is the library's to decide.
+    if (fault != std::errc() || end != at_ || !std::isfinite(value)) return false;
+    out = static_cast<Json::number_float_t>(value);
+    return true;
+  }
+
+  std::string_view text_;
+  const char* at_;
+  const char* end_;
+};
 
 // The reason of a parser exception without its "[json.exception...] " tag, the "parse error at
 // line ..., column ...: " place (ours is counted in bytes) and the document text nlohmann quotes
@@ -194,8 +432,15 @@ bool JsonDocument::Parse(std::string_view text, Json& out, std::string& error) {
     error = At(text, 0, "empty document");
     return false;
   }
-  if (!CheckBytes(text, error)) return false;
+  // A document the quick reader takes is UTF-8 and nested no deeper than the limit: it checks
+  // both as it goes, and bytes outside strings are JSON's own.
   Json value;
+  if (QuickReader(text).Read(value)) {
+    out = std::move(value);
+    return true;
+  }
+  value = nullptr;
+  if (!CheckBytes(text, error)) return false;
   Builder builder(value);
   const bool parsed = Json::sax_parse(text, &builder);
   if (!parsed || builder.Failed()) {
@@ -225,17 +470,22 @@ bool JsonDocument::ReadFile(const std::string& path, std::string& text, std::str
     error = Log::Escaped(path) + ": " + TooLarge(static_cast<std::uintmax_t>(st.st_size));
     return false;
   }
-  // Read in pieces up to one byte past the limit, so that a file that grew since its size was
+  // Read straight into the text, sized for the file and one byte more (to see its end in one
+  // go), and on up to one byte past the limit, so that a file that grew since its size was
   // taken is refused rather than read without end.
-  std::array<char, 64 * 1024> piece{};
+  std::size_t size = 0;
+  text.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1,
+                                    MAX_BYTES + 1));
   bool failed = false;
-  while (text.size() <= MAX_BYTES) {
-    const ssize_t n = ::read(fd, piece.data(), piece.size());
+  while (size <= MAX_BYTES) {
+    if (size == text.size()) text.resize(std::min(2 * size + 4096, MAX_BYTES + 1));
+    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failed = true;
     if (n <= 0) break;
-    text.append(piece.data(), static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
   }
+  text.resize(size);
   ::close(fd);
   if (failed) {
     text.clear();

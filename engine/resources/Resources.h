@@ -130,6 +130,14 @@ class ResourceRegistry {
     return nullptr;
   }
 
+  /// The data asset of type T, or null (missing, or another type) without an error: for data
+  /// that may or may not have been made already.
+  template <typename T>
+  [[nodiscard]] const T* FindData(std::string_view path) const {
+    const auto it = data_.find(path);
+    return it == data_.end() ? nullptr : std::any_cast<T>(it->second.get());
+  }
+
   void RegisterSprite(std::string path, std::shared_ptr<const Sprite> sprite);
   /// A sprite (registered, or made once by the factory of the longest matching prefix and kept),
   /// or null with an error naming the path.

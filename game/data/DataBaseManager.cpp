@@ -80,7 +80,16 @@ bool FirstWarning(std::string_view key, int value) {
 
 void DataBaseManager::Awake() {
   SetDefaultGunData();
-  if (!configTextAsset) configTextAsset = Engine::Resources::LoadText(CONFIG_TEXT_PATH);
+  if (!configTextAsset) {
+    configTextAsset = Engine::Resources::LoadText(CONFIG_TEXT_PATH);
+    // Start-up has parsed the registry's level document already.
+    const auto* parsed =
+        Engine::Resources::Registry().FindData<ConfigData>(LevelDocument::DATA_PATH);
+    if (configTextAsset && parsed) {
+      configData = *parsed;
+      return;
+    }
+  }
   if (!configTextAsset) {
     Engine::Log::Error("DataBaseManager: no level document at '{}'; the game cannot start",
                        CONFIG_TEXT_PATH);

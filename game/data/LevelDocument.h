@@ -26,6 +26,9 @@ class LevelDocument {
   static constexpr int MAX_ENEMY_LEVEL = 999;
   /// Upper bound of the designer's counters (`totalAmmo`, `lineRoad`, ...), which no code reads.
   static constexpr int MAX_COUNTER = 9999;
+  /// Where start-up registers the ConfigData it parsed from the registry's level document, so
+  /// that nothing parses it again.
+  static constexpr std::string_view DATA_PATH = "Data/Levels";
   /// Faults listed before the rest are summed up in one line.
   static constexpr int MAX_FAULTS_LISTED = 30;
 

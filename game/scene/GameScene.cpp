@@ -25,9 +25,10 @@ bool GameScene::Build(Engine::World& world, GameScene& out, std::string& error, 
   Engine::ResourceRegistry& registry = world.Resources();
   // The pictures are made when first loaded, so registering them costs nothing until then.
   GameSprites::Register(registry);
-  // The content check reads the same list: what it passes starts, what it refuses does not.
+  // The content check reads the same list: what it passes starts, what it refuses does not. A
+  // World given the check's registry starts from what it read.
   error.clear();
-  if (!StartupDocuments::ReadAll(registry, error)) {
+  if (!StartupDocuments::WereRead(registry) && !StartupDocuments::ReadAll(registry, error)) {
     if (!error.empty() && error.back() == '\n') error.pop_back();
     return false;
   }

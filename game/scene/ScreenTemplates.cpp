@@ -44,6 +44,9 @@ namespace {
 
 using Layout = std::shared_ptr<const ScreenLayout>;
 
+// The layout Register read from the content folder, kept for BuildUi.
+constexpr const char* FILE_LAYOUT_DATA = "ScreenTemplates/FileLayout";
+
 /// Vertical field of view of the shop's model camera, degrees: narrow, so the turning gun keeps
 /// its shape.
 constexpr float SHOP_MODEL_FIELD_OF_VIEW = 30.0f;
@@ -522,6 +525,8 @@ bool ScreenTemplates::Register(Engine::ResourceRegistry& registry, std::string& 
   const Layout layout = LoadLayout(registry, error);
   if (!layout) return false;
   Register(registry, *layout);
+  // BuildUi builds from the same reading of the file.
+  registry.RegisterData<Layout>(FILE_LAYOUT_DATA, layout);
   return true;
 }
 
@@ -546,10 +551,16 @@ void ScreenTemplates::Register(Engine::ResourceRegistry& registry, const ScreenL
 }
 
 UIManager& ScreenTemplates::BuildUi(Engine::World& world) {
-  auto layout = std::make_shared<ScreenLayout>();
-  std::string error;
-  if (!ScreenLayout::Load(world.Resources().AssetsDir(), *layout, error))
-    Engine::Log::Error("Screen layout: {}", error);
+  Layout layout;
+  if (const Layout* read = world.Resources().FindData<Layout>(FILE_LAYOUT_DATA)) {
+    layout = *read;
+  } else {
+    auto loaded = std::make_shared<ScreenLayout>();
+    std::string error;
+    if (!ScreenLayout::Load(world.Resources().AssetsDir(), *loaded, error))
+      Engine::Log::Error("Screen layout: {}", error);
+    layout = std::move(loaded);
+  }
 
   world.BeginBuild();
   Engine::RectTransform& canvasRect = world.CreateGameObjectWith<Engine::RectTransform>("UICanvas");

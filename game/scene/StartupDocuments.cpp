@@ -26,6 +26,10 @@ constexpr std::string_view LEVELS_FILE = "levels.json";
 constexpr std::string_view SETTINGS_FILE = "sdk/settings.json";
 constexpr std::string_view REMOTE_VALUES_FILE = "sdk/remote_config.json";
 
+// Registered once every document has been read soundly into a registry.
+struct ReadMark {};
+constexpr std::string_view READ_MARK = "StartupDocuments/Read";
+
 std::string InFolder(const Engine::ResourceRegistry& registry, std::string_view file) {
   return (std::filesystem::path(registry.AssetsDir()) / file).string();
 }
@@ -62,6 +66,9 @@ bool ReadLevels(Engine::ResourceRegistry& registry, std::string& summary, std::s
     return false;
   }
   summary = std::to_string(data.level.size()) + " levels";
+  // Kept for the readers below, the balance check and DataBaseManager: parsed once.
+  registry.RegisterData<DataCore::ConfigData>(std::string(DataCore::LevelDocument::DATA_PATH),
+                                              std::move(data));
   return true;
 }
 
@@ -76,15 +83,13 @@ bool ReadTrack(Engine::ResourceRegistry& registry, std::string& summary, std::st
 // there but unsound has been named by the track's reader already.
 bool ReadNamedEnemyLevels(Engine::ResourceRegistry& registry, std::string& summary,
                           std::string& error) {
-  const Engine::TextAsset* text = registry.LoadText(DataCore::DataBaseManager::CONFIG_TEXT_PATH);
-  DataCore::ConfigData data;
-  std::string faults;
-  if (!text || !DataCore::LoadConfigData(text->text, data, faults)) {
+  const auto* data = registry.FindData<DataCore::ConfigData>(DataCore::LevelDocument::DATA_PATH);
+  if (!data) {
     summary = "not checked: levels.json is unsound";
     return true;
   }
   bool sound = true;
-  for (const auto& [key, record] : data.level) {
+  for (const auto& [key, record] : data->level) {
     const std::string number = std::to_string(record.level);
     const std::string file =
         std::string(GamePlay::TrackDocuments::ENEMY_LEVELS_FOLDER) + "/" + number + ".json";
@@ -166,6 +171,7 @@ bool ReadServiceSettings(Engine::ResourceRegistry& registry, std::string& summar
     return false;
   }
   summary = "service settings";
+  registry.RegisterData<Sdk::Settings>(Sdk::Settings::DOCUMENT_DATA, std::move(settings));
   return true;
 }
 
@@ -215,6 +221,10 @@ std::span<const StartupDocuments::Document> StartupDocuments::All() {
   return DOCUMENTS;
 }
 
+bool StartupDocuments::WereRead(const Engine::ResourceRegistry& registry) {
+  return registry.FindData<ReadMark>(READ_MARK) != nullptr;
+}
+
 bool StartupDocuments::ReadAll(Engine::ResourceRegistry& registry, std::string& error,
                                std::vector<std::string>* passed) {
   bool sound = true;
@@ -226,5 +236,6 @@ bool StartupDocuments::ReadAll(Engine::ResourceRegistry& registry, std::string& 
       sound = false;
     }
   }
+  if (sound) registry.RegisterData<ReadMark>(std::string(READ_MARK), ReadMark{});
   return sound;
 }

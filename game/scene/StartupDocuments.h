@@ -27,7 +27,12 @@ class StartupDocuments {
   [[nodiscard]] static std::span<const Document> All();
 
   /// Runs every reader of All() on `registry`, even after one refused, so every fault is named.
-  /// `passed` (when given) gets "<name> (<summary>)" for each document that was sound.
+  /// `passed` (when given) gets "<name> (<summary>)" for each document that was sound. When all
+  /// were, the registry is marked as read (WereRead).
   static bool ReadAll(Engine::ResourceRegistry& registry, std::string& error,
                       std::vector<std::string>* passed = nullptr);
+
+  /// ReadAll has read every document soundly into `registry` (the content check's, handed to
+  /// the game's World): the game starts from what it registered without reading them again.
+  [[nodiscard]] static bool WereRead(const Engine::ResourceRegistry& registry);
 };

@@ -99,6 +99,9 @@ bool TrackDocuments::ParseEnemyLevel(std::string_view file, std::string_view tex
     return false;
   }
   EnemyLevelDocument level;
+  if (const auto formation = doc.find("formation");
+      formation != doc.end() && formation->is_string())
+    level.formation = formation->get<std::string>();
   if (const Json* rows =
           reader.Array(doc, "", "rows", 1, static_cast<std::size_t>(MAX_ENEMY_ROWS))) {
     for (std::size_t r = 0; r < rows->size(); ++r) {

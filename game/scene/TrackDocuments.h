@@ -43,6 +43,8 @@ struct EnemyRowData {
 
 /// An enemy-level document (assets/EnemyLevels/<n>.json).
 struct EnemyLevelDocument {
+  /// The formation the designer named ("zig-zag"); empty when it names none (or not as a text).
+  std::string formation;
   std::vector<EnemyRowData> rows;
 };
 
@@ -63,6 +65,8 @@ class TrackDocuments {
  public:
   static constexpr std::string_view WALL_FILE = "Wall.json";
   static constexpr std::string_view ENEMY_LEVELS_FOLDER = "EnemyLevels";
+  /// Where start-up registers each enemy level it read, as data: this and the level number.
+  static constexpr std::string_view ENEMY_LEVEL_DATA = "Track/EnemyLevel/";
   // What five loaded guns can deal decides how tough a target may be. A fire-rate board of value v
   // raises the attack-speed multiplier by v / 300, so 900 takes it from 1 straight to its ceiling
   // of 4 and a larger value adds nothing; a damage board adds its value to every bullet, and a

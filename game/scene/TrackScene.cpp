@@ -650,6 +650,8 @@ bool TrackScene::RegisterTrackTemplates(Engine::ResourceRegistry& registry,
   sound = TrackDocuments::ReadEnemyLevels(assetsDir, levels, error) && sound;
   for (auto& [number, doc] : levels) {
     auto shared = std::make_shared<const EnemyLevelDocument>(std::move(doc));
+    registry.RegisterData<std::shared_ptr<const EnemyLevelDocument>>(
+        std::string(TrackDocuments::ENEMY_LEVEL_DATA) + std::to_string(number), shared);
     registry.RegisterTemplate(
         "EnemyLevels/" + std::to_string(number),
         [number = number, shared](World& world, Transform* parent) -> GameObject& {

@@ -8,9 +8,12 @@
 
 #include "app/CheckContent.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "game/scene/GameScene.h"
+#include "sdk/Settings.h"
 #include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -114,6 +117,55 @@ TEST(CheckContent, RefusesExactlyWhatStartUpRefuses) {
       world.RunFor(1.0);
     }
   }
+}
+
+// The game starts from what the check read: with every start-up document gone from the folder
+// after a passed check, a World given the check's registry still builds and plays.
+TEST(CheckContent, HandsWhatItReadToTheGameWhichDoesNotReadItAgain) {
+  const fs::path dir = TestSupport::ScratchDir("check-content-handover");
+  fs::copy(TestSupport::SourceDir() + "/assets", dir, fs::copy_options::recursive);
+  std::ostringstream out;
+  std::ostringstream err;
+  std::shared_ptr<Engine::ResourceRegistry> checked;
+  ASSERT_EQ(App::CheckContent(dir.string(), out, err, &checked), 0) << err.str();
+  ASSERT_NE(checked, nullptr);
+  for (const char* gone : {"levels.json", "Wall.json", "EnemyModels", "EnemyLevels", "GunModels",
+                           "Magazines", "ui", "RemoteConfig", "sdk/settings.json"})
+    fs::remove_all(dir / gone);
+  const TestSupport::LogCapture log;
+
+  Engine::WorldOptions options;
+  options.assetsDir = dir.string();
+  options.resources = checked;
+  Engine::World world(std::move(options));
+  EXPECT_EQ(&world.Resources(), checked.get());
+  GameScene scene;
+  std::string error;
+  ASSERT_TRUE(GameScene::Build(world, scene, error)) << error;
+  EXPECT_NE(scene.hand, nullptr);
+  EXPECT_NE(scene.map, nullptr);
+  world.RunFor(1.0);
+  EXPECT_FALSE(world.QuitRequested());
+  // The services run on the settings the check read, and nothing missed a document.
+  EXPECT_EQ(Sdk::Settings::Current().mediation.appKey, "FAKE-mediation-app-key-0000000000");
+  for (const auto& line : log.Lines())
+    EXPECT_LT(line.level, spdlog::level::warn) << line.text;
+}
+
+// A refused folder hands nothing over, and every fault is still named.
+TEST(CheckContent, HandsNothingOverWhenTheContentIsRefused) {
+  const fs::path dir = TestSupport::ScratchDir("check-content-handover-refused");
+  fs::copy(TestSupport::SourceDir() + "/assets", dir, fs::copy_options::recursive);
+  std::ofstream(dir / "ui/shop.json") << "{";
+  fs::remove(dir / "EnemyLevels/12.json");
+  std::ostringstream out;
+  std::ostringstream err;
+  auto checked = std::make_shared<Engine::ResourceRegistry>("stale");
+  EXPECT_EQ(App::CheckContent(dir.string(), out, err, &checked), 1);
+  EXPECT_EQ(checked, nullptr);
+  EXPECT_EQ(out.str(), "");
+  for (const char* fault : {"/ui/shop.json: ", "/EnemyLevels/12.json: cannot be read"})
+    EXPECT_NE(err.str().find(dir.string() + fault), std::string::npos) << fault << err.str();
 }
 
 }  // namespace

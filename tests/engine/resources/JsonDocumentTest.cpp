@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -195,5 +197,124 @@ TEST(JsonDocument, ReadFileRefusesWhatIsNotARegularFile) {
     EXPECT_FALSE(read) << c.path;
     EXPECT_TRUE(text.empty()) << c.path;
     EXPECT_EQ(error, c.error);
+  }
+}
+
+namespace {
+
+// The same value with the same kinds throughout: nlohmann's == takes 1, 1u and 1.0 for one.
+bool SameValue(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      const auto other = b.find(it.key());
+      if (other == b.end() || !SameValue(*it, *other)) return false;
+    }
+    return true;
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!SameValue(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_number_float())
+    return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) &&
+           a.get<double>() == b.get<double>();
+  return a == b;
+}
+
+}  // namespace
+
+// The documents the game ships are read by a quick reader of its own; what it takes and makes
+// is what nlohmann's reader takes and makes, to the kind of every number.
+TEST(JsonDocument, ReadsWhatTheLibraryReadsToTheKindOfEveryNumber) {
+  const std::string cases[] = {"{}",
+                               "[]",
+                               " { } ",
+                               "[ ]",
+                               "0",
+                               "-0",
+                               "7",
+                               "-7",
+                               "1.5",
+                               "-0.0",
+                               "1e5",
+                               "1E+5",
+                               "2e-3",
+                               "0.1e1",
+                               "1e-400",
+                               "1e400",
+                               "123456789012345678",
+                               "-123456789012345678",
+                               "1234567890123456789",
+                               "18446744073709551615",
+                               "18446744073709551616",
+                               "-9223372036854775808",
+                               "-9223372036854775809",
+                               "01",
+                               "-",
+                               "-a",
+                               "1.",
+                               ".5",
+                               "1e",
+                               "1e+",
+                               "+1",
+                               "[1,]",
+                               "[,1]",
+                               "{\"a\":1,}",
+                               "{\"a\" 1}",
+                               "{\"a\":}",
+                               "{1:2}",
+                               "[1 2]",
+                               "[1]]",
+                               "{\"a\":1}}",
+                               "true",
+                               "false",
+                               "null",
+                               "tru",
+                               "nul",
+                               "trueX",
+                               "[true,false,null]",
+                               "\"\"",
+                               "\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"",
+                               "\"\\u00e9\\ud83d\\ude00\"",
+                               "\"\\x\"",
+                               "\"\\",
+                               "\"abc",
+                               "\"a\tb\"",
+                               "\"caf\xC3\xA9\"",
+                               "\xEF\xBB\xBF{\"a\": 1}",
+                               "{\"a\": 1, \"a\": [2]}",
+                               "{\"a\": {\"b\": [1, {\"c\": \"d\"}]}, \"e\": -2.5}",
+                               "[1]\n",
+                               "[1] x",
+                               "\n\r\t [\n1\n]\n",
+                               "[1e5, 2E-2, -0, 0, 3]",
+                               "\x7F",
+                               "[\"\x7F\"]",
+                               "[-1.0e+2]",
+                               "[1.5e308, 2e308]",
+                               "[4.9e-324]"};
+  for (const std::string& text : cases) {
+    const Outcome ours = Read(text);
+    const nlohmann::json theirs = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_EQ(ours.accepted, !theirs.is_discarded()) << text << ": " << ours.error;
+    if (ours.accepted && !theirs.is_discarded()) {
+      EXPECT_TRUE(SameValue(ours.value, theirs)) << text << ": " << ours.value.dump();
+    }
+  }
+  // A repeated member keeps the last value, and every shipped document reads as the library's.
+  EXPECT_EQ(Read("{\"a\": 1, \"a\": [2]}").value, nlohmann::json::parse("{\"a\": [2]}"));
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(TestSupport::SourceDir() + "/assets")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const Outcome ours = Read(text);
+    ASSERT_TRUE(ours.accepted) << entry.path() << ": " << ours.error;
+    EXPECT_TRUE(SameValue(ours.value, nlohmann::json::parse(text))) << entry.path();
   }
 }
