@@ -127,7 +127,7 @@ void Fade(AudioClip& clip, double attack, double decay, Shape shape) {
   // neither keep gain 1 and are not touched.
   const int attackFrames = static_cast<int>(std::min<double>(frames, std::ceil(attack)));
   const int decayStart = frames - static_cast<int>(std::min<double>(frames, std::ceil(decay)));
-  const auto scale = [&clip, channels](int i, double gain) {
+  const auto scale = [&](int i, double gain) {
     for (int ch = 0; ch < channels; ++ch) {
       clip.samples[static_cast<std::size_t>(i * channels + ch)] *= static_cast<float>(gain);
     }
