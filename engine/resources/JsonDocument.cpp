@@ -336,12 +336,20 @@ class QuickReader {
       }
       return true;
     }
+#if defined(__cpp_lib_to_chars)
     double value = 0.0;
     const auto [end, fault] = std::from_chars(start, at_, value);
     // Out of range (too large, or too small to keep any digit) is the library's to decide.
     if (fault != std::errc() || end != at_ || !std::isfinite(value)) return false;
     out = static_cast<Json::number_float_t>(value);
     return true;
+#else
+    // The browser build's standard library reads no floating-point numbers with from_chars
+    // (and strtod would read them by the locale): a document with fractions is read by the
+    // library instead.
+    (void)out;
+    return false;
+#endif
   }
 
   std::string_view text_;
