@@ -49,6 +49,8 @@ class RecordLog {
   /// Bytes at the end of an existing file checked on opening; damage further back is left to
   /// readers, which skip it.
   static constexpr std::size_t CHECK_BYTES = std::size_t{4} << 20;
+  /// Records kept in memory before the list first has to grow (a few hundred levels' events).
+  static constexpr std::size_t KEPT_RECORDS = 256;
 
   explicit RecordLog(std::string fileName);
   ~RecordLog();
@@ -83,6 +85,8 @@ class RecordLog {
   bool writeErrorLogged_ = false;
   int failedWrites_ = 0;
   std::vector<Record> records_;
+  /// The line being written, kept between appends so that its buffer is reused.
+  std::string line_;
 };
 
 /// What ReadRecords found in a file.
