@@ -35,6 +35,10 @@ constexpr int FRAME_BUSY_MS = 4;
 constexpr std::chrono::milliseconds RETRY_INTERVAL{250};
 // A log this long (about 40 MiB) is trimmed at the end of a frame even without a moment of rest.
 constexpr int LOG_TRIM_FRAMES = 10'000;
+// The log file keeps its blocks between checkpoints, up to this size (a long level's writes), so
+// that a commit in play overwrites a block the file already has instead of growing it; a longer
+// one is cut back to it when the log starts over.
+constexpr const char* LOG_SIZE_LIMIT = "PRAGMA journal_size_limit=4194304";
 
 // `fval` has no declared type on purpose: a REAL column stores -0.0 as the integer 0 and reads it
 // back as +0.0. Values are still written as REAL, so the file reads naturally in sqlite3.
@@ -491,6 +495,10 @@ std::optional<PrefsStore::Failure> PrefsStore::Open(const std::string& path, Ope
     }
     rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed();
+    if (!memory) {
+      rc = sqlite3_exec(db_, LOG_SIZE_LIMIT, nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return failed();
+    }
     rc = sqlite3_exec(db_, CREATE_TABLE, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed();
     hasTable = true;
@@ -530,7 +538,9 @@ void PrefsStore::OpenInMemory() {
 }
 
 int PrefsStore::OnLogCommit(void* store, sqlite3* /*db*/, const char* /*name*/, int frames) {
-  static_cast<PrefsStore*>(store)->logFrames_ = frames;
+  auto* self = static_cast<PrefsStore*>(store);
+  // Another program that starts the log over shortens it under us.
+  self->logFrames_ = std::max(0, frames - self->logBase_);
   return SQLITE_OK;
 }
 
@@ -735,7 +745,32 @@ void PrefsStore::EndFrame() {
           SQLITE_OK &&
       copied == logged) {
     logFrames_ = 0;
+    logBase_ = 0;
+    RestartLog();
   }
+}
+
+void PrefsStore::RestartLog() {
+  if (state_ != SaveState::Saving || HeldCount() > 0) return;
+  // The database's header page written back exactly as it is (user_version given its own value):
+  // the one commit that changes nothing, and the first of the new log.
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_stmt* version = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(version) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
+  const int schema = rc == SQLITE_OK ? sqlite3_column_int(version, 0) : 0;
+  sqlite3_finalize(version);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db_, fmt::format("PRAGMA user_version={}", schema).c_str(), nullptr, nullptr,
+                      nullptr);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  // Not a change of any value: the log still holds nothing the main file lacks.
+  if (rc == SQLITE_OK) logBase_ += logFrames_;
+  logFrames_ = 0;
 }
 
 void PrefsStore::EndReadTransaction() const noexcept {
@@ -839,18 +874,27 @@ void PrefsStore::Checkpoint(Moment moment) {
     quitFlushFailed_ = moment == Moment::Quitting;
     return;
   }
-  // In NORMAL mode commits are not synced; a full sync here makes them survive power loss, and
-  // TRUNCATE leaves the log empty so the main file alone holds every value.
+  // In NORMAL mode commits are not synced; the checkpoint syncs the log, copies every page of it
+  // into the main file and syncs that, so that the main file alone holds every value and
+  // survives power loss. RESTART then waits until no reader uses the log, so that it can start
+  // over from its first frame.
   sqlite3_busy_timeout(db_, busyMs);
   sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   int logFrames = 0;
   int checkpointed = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
-                                           &checkpointed);
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames, &checkpointed);
   const std::string message = rc != SQLITE_OK ? sqlite3_errmsg(db_) : std::string();
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    logFrames_ = 0;
+    logBase_ = 0;
+    // The log starts over here, at rest, rather than in the next write: starting over writes the
+    // log's header and syncs it (milliseconds), which a frame must not wait for. At quit the
+    // log is removed with the connection instead.
+    if (moment == Moment::Playing) RestartLog();
+  }
   sqlite3_busy_timeout(db_, FRAME_BUSY_MS);
-  if (rc == SQLITE_OK) logFrames_ = 0;
   if (rc != SQLITE_OK) {
     Log::Error(
         "prefs: checkpoint of {} failed ({}); recent values are not yet safe against "

@@ -114,8 +114,10 @@ class PrefsStore {
   /// the store waits up to a second for it, so that held changes still get written.
   enum class Moment { Playing, Quitting };
   /// Writes any held changes and makes every committed value durable against power loss (a
-  /// full-sync checkpoint that leaves the write-ahead log empty). Called on focus loss, pause and
-  /// quit; nothing to do in memory.
+  /// full-sync checkpoint that copies the whole write-ahead log into the main file). During play
+  /// the log then starts over at once, so that the next write only appends to it; its file keeps
+  /// its blocks for that (up to 4 MiB). Called on focus loss, pause and quit; nothing to do in
+  /// memory.
   void Checkpoint(Moment moment = Moment::Playing);
   /// Tries the held changes again when the last try is a quarter of a second old, waiting a few
   /// milliseconds at most for a lock; costs nothing while none are held. The World calls it
@@ -130,7 +132,8 @@ class PrefsStore {
   /// grown very long without a checkpoint (no result screen, pause or focus loss for a long
   /// time), a checkpoint that waits for no lock trims it here.
   void EndFrame();
-  /// Pages in the write-ahead log since its last checkpoint, as the last commit left it.
+  /// Pages in the write-ahead log since its last checkpoint, as the last commit left it (the page
+  /// that starts the log over after a checkpoint is not counted).
   [[nodiscard]] int LogFrames() const noexcept { return logFrames_; }
   /// Every saved value, sorted by key (byte order), as this run reads them.
   [[nodiscard]] std::vector<Entry> Dump() const;
@@ -182,6 +185,9 @@ class PrefsStore {
   void WarnKind(std::string_view key, int savedKind, Kind wanted) const;
   /// Ends the frame's read transaction, if one is open; before every write and checkpoint.
   void EndReadTransaction() const noexcept;
+  /// After a checkpoint that copied the whole log: starts the log over with a commit that changes
+  /// nothing, so that the header sync of a new log is paid now and not by the next write.
+  void RestartLog();
   /// Counts the pages of the write-ahead log after each commit (in place of the automatic
   /// checkpoint, which would run inside the write).
   static int OnLogCommit(void* store, sqlite3* db, const char* name, int frames);
@@ -211,6 +217,7 @@ class PrefsStore {
   bool inFrame_ = false;
   mutable bool readOpen_ = false;  ///< the frame's read transaction is open
   int logFrames_ = 0;
+  int logBase_ = 0;  ///< pages in the log that the main file already has (the log's restart)
 };
 
 /// The current World's preferences store, as game code reads it.

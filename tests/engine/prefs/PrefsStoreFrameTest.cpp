@@ -61,7 +61,7 @@ TEST(PrefsStore, WritesInFramesNeverCheckpointAndRestDoes) {
   EXPECT_EQ(PrefsStore(path).GetInt("money"), 1500) << "every write committed";
 
   world->SetFocus(false);
-  EXPECT_EQ(WalSize(path), 0u);
+  EXPECT_LE(WalSize(path), std::uintmax_t{4} << 20) << "the log file is cut back to its limit";
   EXPECT_EQ(world->Prefs().LogFrames(), 0);
   EXPECT_EQ(PrefsStore(path).GetInt("money"), 1500);
 }
