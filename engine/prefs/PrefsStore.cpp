@@ -1,6 +1,8 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -150,6 +152,73 @@ std::string MoveAside(const std::string& path, std::string& error) {
   return target;
 }
 
+// Where a fresh save is built before it is renamed into place.
+constexpr const char* BUILDING_SUFFIX = "-new";
+
+void RemoveBuilding(const std::string& building) {
+  std::error_code ec;
+  std::filesystem::remove(building, ec);
+  for (const char* suffix : COMPANIONS)
+    std::filesystem::remove(building + suffix, ec);
+}
+
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+// Builds a fresh save beside `path` and renames it into place whole: its table and version,
+// already in write-ahead-log form. It is written without a journal and without syncs (nothing
+// reads it before the rename, and a crash leaves only the side file, which the next try
+// removes); one sync of the file before the rename and one of the folder after it make it
+// durable. A crash therefore leaves either no save or this whole one. False when a step fails
+// or something appeared at `path` meanwhile: then nothing of it is at `path`.
+bool CreateFresh(const std::string& path) {
+  const std::string building = path + BUILDING_SUFFIX;
+  RemoveBuilding(building);
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(building.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::string journal;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                      nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(
+        db, "PRAGMA journal_mode=WAL",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
+          return 0;
+        },
+        &journal, nullptr);
+  }
+  if (rc == SQLITE_OK && journal == "wal") {
+    rc = sqlite3_exec(
+        db,
+        fmt::format("BEGIN; {}; PRAGMA user_version={}; COMMIT", CREATE_TABLE, SCHEMA_VERSION)
+            .c_str(),
+        nullptr, nullptr, nullptr);
+  }
+  // Closing copies the log into the file and removes it.
+  const bool built = rc == SQLITE_OK && journal == "wal" && sqlite3_close(db) == SQLITE_OK;
+  if (!built) sqlite3_close(db);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const bool placed =
+      built && !Exists(building + "-wal") && SyncPath(building, O_RDONLY) &&
+      ::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+  if (!placed) {
+    RemoveBuilding(building);
+    return false;
+  }
+  SyncPath(folder.empty() ? std::string(".") : folder.string(), O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
 // A path as an SQLite URI, so that read-only opens can pass their parameters.
 std::string FileUri(const std::string& path, const char* parameters) {
   std::string uri = path.starts_with('/') ? "file://" : "file:";
@@ -280,6 +349,7 @@ PrefsStore::PrefsStore(std::string path, OpenOptions options)
     return;
   }
 
+  if (!AnyExists(path_)) CreateFresh(path_);
   std::optional<Failure> failure = Open(path_, OpenMode::ReadWrite);
   if (!failure) return;
   before.RemoveNew(path_);
@@ -328,6 +398,7 @@ PrefsStore::PrefsStore(std::string path, OpenOptions options)
         "prefs: the database {} cannot be used ({}); renamed it to {} and started a fresh one",
         path_, failure->reason, setAside_);
     const Companions fresh(path_);
+    if (!AnyExists(path_)) CreateFresh(path_);
     failure = Open(path_, OpenMode::ReadWrite);
     if (!failure) return;
     fresh.RemoveNew(path_);
