@@ -78,9 +78,11 @@ class PrefsStore {
   /// Commits only append to the write-ahead log; it is copied into the database by Checkpoint, at
   /// moments of rest (result screens, focus loss, pause, quit), never by a write in a frame.
   ///
-  /// Opens (or creates) the database at `path`; an empty path keeps the store in memory. Only a
-  /// file whose content is damaged (not a database, failing SQLite's check, or a foreign schema)
-  /// is renamed aside and a fresh one started. When the file is sound but cannot be written (a
+  /// Opens (or creates) the database at `path`; an empty path keeps the store in memory. A new
+  /// database is built beside `path` and renamed into place whole, so that a crash while it is
+  /// made leaves either no file there or a complete one. Only a file whose content is damaged
+  /// (not a database, failing SQLite's check, or a foreign schema) is renamed aside and a fresh
+  /// one started. When the file is sound but cannot be written (a
   /// full disk, a read-only file or folder, a lock held by another program, an I/O error), the
   /// store reads it as it is and keeps this run's writes in memory on top of it, leaving every
   /// byte of it alone; with no readable file at all it keeps its values in memory. Either way it

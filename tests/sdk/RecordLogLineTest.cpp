@@ -65,7 +65,8 @@ TEST(RecordLog, LinesReadByteForByteAsTheJsonLibraryWritesThem) {
         {"lowest", std::numeric_limits<std::int64_t>::min()},
         {"highest", std::numeric_limits<std::int64_t>::max()}}},
       {"quote \" and backslash \\", {{"tab\there", std::string("line\nend")}}},
-      {"control \x01 and delete \x7f", {{"empty", std::string()}}},
+      {"delete \x7f", {{"empty", std::string()}}},
+      {"control \x01", {{"bell", std::string("\a")}}},
       {"caf\xc3\xa9", {{"bad utf-8", std::string("\xff\xfe ok")}}},
       {"twice", {{"k", std::int64_t{1}}, {"other", 2.5}, {"k", std::string("last")}}},
   };
