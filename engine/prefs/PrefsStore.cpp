@@ -683,11 +683,15 @@ void PrefsStore::Write(std::string_view key, const std::optional<Row>& row,
   const auto tell = [&](WriteStage stage) {
     if (observed != nullptr) Notify(stage, key, kind, *observed);
   };
-  EndReadTransaction();
   const bool direct = upsert_ != nullptr && HeldCount() == 0 && state_ != SaveState::Retrying;
+  if (!direct) EndReadTransaction();
   if (direct) {
     int bound = SQLITE_OK;
     sqlite3_stmt* statement = BindWrite(key, row, bound);
+    if (statement != nullptr && WriteInReadTransaction(statement)) {
+      tell(WriteStage::Committed);
+      return;
+    }
     if (statement == nullptr) {
       // Nothing about the moment: this value can never be written. The old one stands.
       Log::Error("prefs: could not {} key {:?}: {}", row ? "save" : "delete", key,
@@ -717,6 +721,22 @@ void PrefsStore::Write(std::string_view key, const std::optional<Row>& row,
   Hold(key, row);
   tell(WriteStage::Failed);
   RetryPending();
+}
+
+bool PrefsStore::WriteInReadTransaction(sqlite3_stmt* statement) {
+  if (!readOpen_) return false;
+  readOpen_ = false;
+  if (sqlite3_get_autocommit(db_) != 0) return false;
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (rc == SQLITE_DONE) {
+    rc = sqlite3_step(commit_);
+    sqlite3_reset(commit_);
+    if (rc == SQLITE_DONE) return true;
+  }
+  // Nothing of it stays: the write is made again on its own, with the bindings it still has.
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
 bool PrefsStore::FlushHeld(int busyMs) {

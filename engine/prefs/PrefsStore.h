@@ -180,6 +180,12 @@ class PrefsStore {
   /// Binds `row` (none: delete) for `key` to the statement that writes it; the statement, or
   /// null with `bound` set to the failed bind's code.
   sqlite3_stmt* BindWrite(std::string_view key, const std::optional<Row>& row, int& bound);
+  /// In a frame whose reads hold a read transaction, the bound `statement` joins it and COMMIT
+  /// commits both, so that the file's locks are not let go and taken again for the write. False,
+  /// with nothing written and the transaction ended, when it cannot (another program wrote since
+  /// the frame's first read or holds the write lock, or the commit failed): the caller then
+  /// writes on its own.
+  bool WriteInReadTransaction(sqlite3_stmt* statement);
   /// Writes every held change in one transaction, waiting up to `busyMs` for a lock.
   bool FlushHeld(int busyMs);
   void StartHolding(std::string_view key, const std::string& reason);

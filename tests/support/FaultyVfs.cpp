@@ -23,6 +23,7 @@ FaultyVfs::Faults faults;
 bool installed = false;
 int steps = 0;
 int syncs = 0;
+int shmLocks = 0;
 
 // One more write, truncation, sync or deletion; the process dies here when that one is due.
 void Step() {
@@ -95,6 +96,7 @@ int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile**
   return rc;
 }
 int ShmLock(sqlite3_file* file, int offset, int n, int flags) {
+  ++shmLocks;
   return Real(file)->pMethods->xShmLock(Real(file), offset, n, flags);
 }
 void ShmBarrier(sqlite3_file* file) {
@@ -172,6 +174,7 @@ FaultyVfs::FaultyVfs(Faults wanted) {
   faults = wanted;
   steps = 0;
   syncs = 0;
+  shmLocks = 0;
   installed = true;
   sqlite3_vfs_register(&shimVfs, 1);
 }
@@ -189,6 +192,10 @@ int FaultyVfs::Steps() noexcept {
 
 int FaultyVfs::Syncs() noexcept {
   return syncs;
+}
+
+int FaultyVfs::ShmLocks() noexcept {
+  return shmLocks;
 }
 
 void FaultyVfs::Set(Faults wanted) {

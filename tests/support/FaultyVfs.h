@@ -32,6 +32,9 @@ class FaultyVfs {
   [[nodiscard]] static int Steps() noexcept;
   /// The syncs among them.
   [[nodiscard]] static int Syncs() noexcept;
+  /// Lock and unlock calls on shared-memory indexes (-shm) so far: what a transaction costs in
+  /// locking.
+  [[nodiscard]] static int ShmLocks() noexcept;
 };
 
 }  // namespace TestSupport
