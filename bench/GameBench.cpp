@@ -340,13 +340,16 @@ static void BM_SteadyFiringAllocations(benchmark::State& state) {
     peak.Frame();
     ++frames;
   }
+  // Both read before the counters below, whose own keys allocate.
+  const std::uint64_t allocs = Bench::Allocations() - before;
+  const std::uint64_t news = Bench::NewAllocations() - newBefore;
   const auto perFrame = [frames](std::uint64_t n) {
     return static_cast<double>(n) / static_cast<double>(frames);
   };
-  state.counters["allocs_per_frame"] = perFrame(Bench::Allocations() - before);
-  state.counters["allocs"] = static_cast<double>(Bench::Allocations() - before);
-  state.counters["new_per_frame"] = perFrame(Bench::NewAllocations() - newBefore);
-  state.counters["news"] = static_cast<double>(Bench::NewAllocations() - newBefore);
+  state.counters["allocs_per_frame"] = perFrame(allocs);
+  state.counters["allocs"] = static_cast<double>(allocs);
+  state.counters["new_per_frame"] = perFrame(news);
+  state.counters["news"] = static_cast<double>(news);
   state.counters["kills"] = static_cast<double>(peak.kills);
   state.counters["in_flight"] = s.InFlight();
 }

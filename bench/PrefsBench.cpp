@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,27 @@ void BM_PrefsSetIntAndCheckpoint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrefsSetIntAndCheckpoint)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// A fresh save made at the first start: the store opened on a folder without one (the file,
+// its table and version made durable), timed up to the end of the constructor.
+void BM_PrefsCreateFresh(benchmark::State& state) {
+  const TempFolder folder("create");
+  const std::string path = folder.File("prefs.db");
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::remove(path + suffix);
+    state.ResumeTiming();
+    auto store = std::make_unique<Engine::PrefsStore>(path);
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PrefsCreateFresh)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

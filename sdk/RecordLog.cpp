@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <variant>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -27,6 +30,9 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
+// Room for the line of a typical event from the start: the first one of play needs no more.
+constexpr std::size_t LINE_BYTES = 512;
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -40,6 +46,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// The line as the JSON library writes it: every record that the plain writer below cannot take.
 std::string ToLine(const Record& r) {
   OrderedJson params = OrderedJson::object();
   for (const Param& p : r.params) {
@@ -52,6 +59,77 @@ std::string ToLine(const Record& r) {
   line["params"] = std::move(params);
   // Names and values come from game code and remote documents; bad UTF-8 must not throw here.
   return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+// Printable ASCII without a quote or a backslash: the JSON library writes such a text as it is.
+bool IsPlain(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte <= 0x7F && c != '"' && c != '\\';
+  });
+}
+
+void PutText(std::string& out, std::string_view text) {
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+void PutInteger(std::string& out, std::int64_t value) {
+  std::array<char, 24> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  out.append(digits.data(), end);
+}
+
+// The JSON library's own float writer (shortest round trip, ".0" on whole numbers), so that a
+// line reads byte for byte as it did when the library wrote it.
+void PutFloat(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  std::array<char, 64> digits{};
+  char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+  out.append(digits.data(), end);
+}
+
+// Writes `r` into `out` (cleared first) byte for byte as ToLine does, without a heap allocation
+// once `out` has room: the record of every frame-time event goes this way. False, with `out` left
+// unspecified, for a record with a text that needs escaping or a key given twice.
+bool PutLine(const Record& r, std::string& out) {
+  if (!IsPlain(r.name)) return false;
+  for (std::size_t i = 0; i < r.params.size(); ++i) {
+    const Param& p = r.params[i];
+    if (!IsPlain(p.key)) return false;
+    if (const auto* text = std::get_if<std::string>(&p.value); text && !IsPlain(*text))
+      return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (r.params[j].key == p.key) return false;
+    }
+  }
+  out.clear();
+  out += "{\"t\":";
+  PutFloat(out, r.t);
+  out += ",\"frame\":";
+  PutInteger(out, r.frame);
+  out += ",\"name\":";
+  PutText(out, r.name);
+  out += ",\"params\":{";
+  for (std::size_t i = 0; i < r.params.size(); ++i) {
+    const Param& p = r.params[i];
+    if (i > 0) out += ',';
+    PutText(out, p.key);
+    out += ':';
+    if (const auto* text = std::get_if<std::string>(&p.value)) {
+      PutText(out, *text);
+    } else if (const auto* integer = std::get_if<std::int64_t>(&p.value)) {
+      PutInteger(out, *integer);
+    } else {
+      PutFloat(out, std::get<double>(p.value));
+    }
+  }
+  out += "}}\n";
+  return true;
 }
 
 bool FromLine(std::string_view text, Record& out) {
@@ -295,6 +373,12 @@ const Record& RecordLog::Append(std::string_view name, std::vector<Param> params
   }
   r.name = std::string(name);
   r.params = std::move(params);
+  // Room for a long session's records up front, so that an event in play finds it.
+  if (records_.capacity() == 0) {
+    records_.reserve(KEPT_RECORDS);
+    written_.reserve(KEPT_RECORDS);
+    line_.reserve(LINE_BYTES);
+  }
   records_.push_back(std::move(r));
   written_.push_back(false);
   const Record& record = records_.back();
@@ -305,8 +389,8 @@ const Record& RecordLog::Append(std::string_view name, std::vector<Param> params
     if (!dataDir.empty()) ++failedWrites_;
     return record;
   }
-  const std::string line = ToLine(record);
-  if (!WriteAll(fd_, line.data(), line.size())) {
+  if (!PutLine(record, line_)) line_ = ToLine(record);
+  if (!WriteAll(fd_, line_.data(), line_.size())) {
     ++failedWrites_;
     if (!writeErrorLogged_) {
       writeErrorLogged_ = true;

@@ -49,6 +49,9 @@ class RecordLog {
   /// Bytes at the end of an existing file checked on opening; damage further back is left to
   /// readers, which skip it.
   static constexpr std::size_t CHECK_BYTES = std::size_t{4} << 20;
+  /// Records kept in memory before the list first has to grow: written ones are forgotten past
+  /// twice KEPT_WRITTEN, so only a long stretch without a file grows it.
+  static constexpr std::size_t KEPT_RECORDS = 256;
 
   explicit RecordLog(std::string fileName);
   ~RecordLog();
@@ -94,6 +97,8 @@ class RecordLog {
   /// Whether each of records_ reached the file, and how many did.
   std::vector<bool> written_;
   std::size_t writtenKept_ = 0;
+  /// The line being written, kept between appends so that its buffer is reused.
+  std::string line_;
 };
 
 /// What ReadRecords found in a file.

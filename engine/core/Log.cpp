@@ -63,6 +63,10 @@ void SetPrintLevel(Level level) {
   S().logger->set_level(ToSpd(level));
 }
 
+bool Prints(Level level) noexcept {
+  return S().logger->should_log(ToSpd(level));
+}
+
 std::string Escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());

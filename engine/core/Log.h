@@ -18,6 +18,8 @@ int ErrorCount() noexcept;
 std::string_view LastProblem() noexcept;
 /// Lower bound of what is printed; everything is still counted.
 void SetPrintLevel(Level level);
+/// Whether a line at `level` would be printed now.
+[[nodiscard]] bool Prints(Level level) noexcept;
 
 /// `text` made safe to put inside a log line: control bytes become \n, \r, \t or \xNN and a
 /// backslash is doubled, so that a value read from a file can neither end the line nor forge the
@@ -27,6 +29,8 @@ void SetPrintLevel(Level level);
 
 template <typename... A>
 void Debug(fmt::format_string<A...> f, A&&... a) {
+  // Debug lines are neither counted nor kept: unprinted, they cost no formatting.
+  if (!Prints(Level::Debug)) return;
   Write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
 }
 template <typename... A>

@@ -1,6 +1,8 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -35,6 +37,10 @@ constexpr int FRAME_BUSY_MS = 4;
 constexpr std::chrono::milliseconds RETRY_INTERVAL{250};
 // A log this long (about 40 MiB) is trimmed at the end of a frame even without a moment of rest.
 constexpr int LOG_TRIM_FRAMES = 10'000;
+// The log file keeps its blocks between checkpoints, up to this size (a long level's writes), so
+// that a commit in play overwrites a block the file already has instead of growing it; a longer
+// one is cut back to it when the log starts over.
+constexpr const char* LOG_SIZE_LIMIT = "PRAGMA journal_size_limit=4194304";
 
 // `fval` has no declared type on purpose: a REAL column stores -0.0 as the integer 0 and reads it
 // back as +0.0. Values are still written as REAL, so the file reads naturally in sqlite3.
@@ -144,6 +150,73 @@ std::string MoveAside(const std::string& path, std::string& error) {
     }
   }
   return target;
+}
+
+// Where a fresh save is built before it is renamed into place.
+constexpr const char* BUILDING_SUFFIX = "-new";
+
+void RemoveBuilding(const std::string& building) {
+  std::error_code ec;
+  std::filesystem::remove(building, ec);
+  for (const char* suffix : COMPANIONS)
+    std::filesystem::remove(building + suffix, ec);
+}
+
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+// Builds a fresh save beside `path` and renames it into place whole: its table and version,
+// already in write-ahead-log form. It is written without a journal and without syncs (nothing
+// reads it before the rename, and a crash leaves only the side file, which the next try
+// removes); one sync of the file before the rename and one of the folder after it make it
+// durable. A crash therefore leaves either no save or this whole one. False when a step fails
+// or something appeared at `path` meanwhile: then nothing of it is at `path`.
+bool CreateFresh(const std::string& path) {
+  const std::string building = path + BUILDING_SUFFIX;
+  RemoveBuilding(building);
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(building.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::string journal;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                      nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(
+        db, "PRAGMA journal_mode=WAL",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
+          return 0;
+        },
+        &journal, nullptr);
+  }
+  if (rc == SQLITE_OK && journal == "wal") {
+    rc = sqlite3_exec(
+        db,
+        fmt::format("BEGIN; {}; PRAGMA user_version={}; COMMIT", CREATE_TABLE, SCHEMA_VERSION)
+            .c_str(),
+        nullptr, nullptr, nullptr);
+  }
+  // Closing copies the log into the file and removes it.
+  const bool built = rc == SQLITE_OK && journal == "wal" && sqlite3_close(db) == SQLITE_OK;
+  if (!built) sqlite3_close(db);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const bool placed =
+      built && !Exists(building + "-wal") && SyncPath(building, O_RDONLY) &&
+      ::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+  if (!placed) {
+    RemoveBuilding(building);
+    return false;
+  }
+  SyncPath(folder.empty() ? std::string(".") : folder.string(), O_RDONLY | O_DIRECTORY);
+  return true;
 }
 
 // A path as an SQLite URI, so that read-only opens can pass their parameters.
@@ -276,6 +349,7 @@ PrefsStore::PrefsStore(std::string path, OpenOptions options)
     return;
   }
 
+  if (!AnyExists(path_)) CreateFresh(path_);
   std::optional<Failure> failure = Open(path_, OpenMode::ReadWrite);
   if (!failure) return;
   before.RemoveNew(path_);
@@ -324,6 +398,7 @@ PrefsStore::PrefsStore(std::string path, OpenOptions options)
         "prefs: the database {} cannot be used ({}); renamed it to {} and started a fresh one",
         path_, failure->reason, setAside_);
     const Companions fresh(path_);
+    if (!AnyExists(path_)) CreateFresh(path_);
     failure = Open(path_, OpenMode::ReadWrite);
     if (!failure) return;
     fresh.RemoveNew(path_);
@@ -491,6 +566,10 @@ std::optional<PrefsStore::Failure> PrefsStore::Open(const std::string& path, Ope
     }
     rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed();
+    if (!memory) {
+      rc = sqlite3_exec(db_, LOG_SIZE_LIMIT, nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return failed();
+    }
     rc = sqlite3_exec(db_, CREATE_TABLE, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed();
     hasTable = true;
@@ -530,7 +609,9 @@ void PrefsStore::OpenInMemory() {
 }
 
 int PrefsStore::OnLogCommit(void* store, sqlite3* /*db*/, const char* /*name*/, int frames) {
-  static_cast<PrefsStore*>(store)->logFrames_ = frames;
+  auto* self = static_cast<PrefsStore*>(store);
+  // Another program that starts the log over shortens it under us.
+  self->logFrames_ = std::max(0, frames - self->logBase_);
   return SQLITE_OK;
 }
 
@@ -602,11 +683,15 @@ void PrefsStore::Write(std::string_view key, const std::optional<Row>& row,
   const auto tell = [&](WriteStage stage) {
     if (observed != nullptr) Notify(stage, key, kind, *observed);
   };
-  EndReadTransaction();
   const bool direct = upsert_ != nullptr && HeldCount() == 0 && state_ != SaveState::Retrying;
+  if (!direct) EndReadTransaction();
   if (direct) {
     int bound = SQLITE_OK;
     sqlite3_stmt* statement = BindWrite(key, row, bound);
+    if (statement != nullptr && WriteInReadTransaction(statement)) {
+      tell(WriteStage::Committed);
+      return;
+    }
     if (statement == nullptr) {
       // Nothing about the moment: this value can never be written. The old one stands.
       Log::Error("prefs: could not {} key {:?}: {}", row ? "save" : "delete", key,
@@ -636,6 +721,22 @@ void PrefsStore::Write(std::string_view key, const std::optional<Row>& row,
   Hold(key, row);
   tell(WriteStage::Failed);
   RetryPending();
+}
+
+bool PrefsStore::WriteInReadTransaction(sqlite3_stmt* statement) {
+  if (!readOpen_) return false;
+  readOpen_ = false;
+  if (sqlite3_get_autocommit(db_) != 0) return false;
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (rc == SQLITE_DONE) {
+    rc = sqlite3_step(commit_);
+    sqlite3_reset(commit_);
+    if (rc == SQLITE_DONE) return true;
+  }
+  // Nothing of it stays: the write is made again on its own, with the bindings it still has.
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
 bool PrefsStore::FlushHeld(int busyMs) {
@@ -735,7 +836,32 @@ void PrefsStore::EndFrame() {
           SQLITE_OK &&
       copied == logged) {
     logFrames_ = 0;
+    logBase_ = 0;
+    RestartLog();
   }
+}
+
+void PrefsStore::RestartLog() {
+  if (state_ != SaveState::Saving || HeldCount() > 0) return;
+  // The database's header page written back exactly as it is (user_version given its own value):
+  // the one commit that changes nothing, and the first of the new log.
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_stmt* version = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(version) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
+  const int schema = rc == SQLITE_OK ? sqlite3_column_int(version, 0) : 0;
+  sqlite3_finalize(version);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db_, fmt::format("PRAGMA user_version={}", schema).c_str(), nullptr, nullptr,
+                      nullptr);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  // Not a change of any value: the log still holds nothing the main file lacks.
+  if (rc == SQLITE_OK) logBase_ += logFrames_;
+  logFrames_ = 0;
 }
 
 void PrefsStore::EndReadTransaction() const noexcept {
@@ -839,18 +965,27 @@ void PrefsStore::Checkpoint(Moment moment) {
     quitFlushFailed_ = moment == Moment::Quitting;
     return;
   }
-  // In NORMAL mode commits are not synced; a full sync here makes them survive power loss, and
-  // TRUNCATE leaves the log empty so the main file alone holds every value.
+  // In NORMAL mode commits are not synced; the checkpoint syncs the log, copies every page of it
+  // into the main file and syncs that, so that the main file alone holds every value and
+  // survives power loss. RESTART then waits until no reader uses the log, so that it can start
+  // over from its first frame.
   sqlite3_busy_timeout(db_, busyMs);
   sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   int logFrames = 0;
   int checkpointed = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
-                                           &checkpointed);
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames, &checkpointed);
   const std::string message = rc != SQLITE_OK ? sqlite3_errmsg(db_) : std::string();
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    logFrames_ = 0;
+    logBase_ = 0;
+    // The log starts over here, at rest, rather than in the next write: starting over writes the
+    // log's header and syncs it (milliseconds), which a frame must not wait for. At quit the
+    // log is removed with the connection instead.
+    if (moment == Moment::Playing) RestartLog();
+  }
   sqlite3_busy_timeout(db_, FRAME_BUSY_MS);
-  if (rc == SQLITE_OK) logFrames_ = 0;
   if (rc != SQLITE_OK) {
     Log::Error(
         "prefs: checkpoint of {} failed ({}); recent values are not yet safe against "

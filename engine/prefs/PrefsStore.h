@@ -78,9 +78,11 @@ class PrefsStore {
   /// Commits only append to the write-ahead log; it is copied into the database by Checkpoint, at
   /// moments of rest (result screens, focus loss, pause, quit), never by a write in a frame.
   ///
-  /// Opens (or creates) the database at `path`; an empty path keeps the store in memory. Only a
-  /// file whose content is damaged (not a database, failing SQLite's check, or a foreign schema)
-  /// is renamed aside and a fresh one started. When the file is sound but cannot be written (a
+  /// Opens (or creates) the database at `path`; an empty path keeps the store in memory. A new
+  /// database is built beside `path` and renamed into place whole, so that a crash while it is
+  /// made leaves either no file there or a complete one. Only a file whose content is damaged
+  /// (not a database, failing SQLite's check, or a foreign schema) is renamed aside and a fresh
+  /// one started. When the file is sound but cannot be written (a
   /// full disk, a read-only file or folder, a lock held by another program, an I/O error), the
   /// store reads it as it is and keeps this run's writes in memory on top of it, leaving every
   /// byte of it alone; with no readable file at all it keeps its values in memory. Either way it
@@ -114,8 +116,10 @@ class PrefsStore {
   /// the store waits up to a second for it, so that held changes still get written.
   enum class Moment { Playing, Quitting };
   /// Writes any held changes and makes every committed value durable against power loss (a
-  /// full-sync checkpoint that leaves the write-ahead log empty). Called on focus loss, pause and
-  /// quit; nothing to do in memory.
+  /// full-sync checkpoint that copies the whole write-ahead log into the main file). During play
+  /// the log then starts over at once, so that the next write only appends to it; its file keeps
+  /// its blocks for that (up to 4 MiB). Called on focus loss, pause and quit; nothing to do in
+  /// memory.
   void Checkpoint(Moment moment = Moment::Playing);
   /// Tries the held changes again when the last try is a quarter of a second old, waiting a few
   /// milliseconds at most for a lock; costs nothing while none are held. The World calls it
@@ -130,7 +134,8 @@ class PrefsStore {
   /// grown very long without a checkpoint (no result screen, pause or focus loss for a long
   /// time), a checkpoint that waits for no lock trims it here.
   void EndFrame();
-  /// Pages in the write-ahead log since its last checkpoint, as the last commit left it.
+  /// Pages in the write-ahead log since its last checkpoint, as the last commit left it (the page
+  /// that starts the log over after a checkpoint is not counted).
   [[nodiscard]] int LogFrames() const noexcept { return logFrames_; }
   /// Every saved value, sorted by key (byte order), as this run reads them.
   [[nodiscard]] std::vector<Entry> Dump() const;
@@ -175,6 +180,12 @@ class PrefsStore {
   /// Binds `row` (none: delete) for `key` to the statement that writes it; the statement, or
   /// null with `bound` set to the failed bind's code.
   sqlite3_stmt* BindWrite(std::string_view key, const std::optional<Row>& row, int& bound);
+  /// In a frame whose reads hold a read transaction, the bound `statement` joins it and COMMIT
+  /// commits both, so that the file's locks are not let go and taken again for the write. False,
+  /// with nothing written and the transaction ended, when it cannot (another program wrote since
+  /// the frame's first read or holds the write lock, or the commit failed): the caller then
+  /// writes on its own.
+  bool WriteInReadTransaction(sqlite3_stmt* statement);
   /// Writes every held change in one transaction, waiting up to `busyMs` for a lock.
   bool FlushHeld(int busyMs);
   void StartHolding(std::string_view key, const std::string& reason);
@@ -182,6 +193,9 @@ class PrefsStore {
   void WarnKind(std::string_view key, int savedKind, Kind wanted) const;
   /// Ends the frame's read transaction, if one is open; before every write and checkpoint.
   void EndReadTransaction() const noexcept;
+  /// After a checkpoint that copied the whole log: starts the log over with a commit that changes
+  /// nothing, so that the header sync of a new log is paid now and not by the next write.
+  void RestartLog();
   /// Counts the pages of the write-ahead log after each commit (in place of the automatic
   /// checkpoint, which would run inside the write).
   static int OnLogCommit(void* store, sqlite3* db, const char* name, int frames);
@@ -211,6 +225,7 @@ class PrefsStore {
   bool inFrame_ = false;
   mutable bool readOpen_ = false;  ///< the frame's read transaction is open
   int logFrames_ = 0;
+  int logBase_ = 0;  ///< pages in the log that the main file already has (the log's restart)
 };
 
 /// The current World's preferences store, as game code reads it.

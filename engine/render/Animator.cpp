@@ -8,6 +8,8 @@ namespace Engine {
 
 void Animator::AddTransition(std::string trigger, std::string toState, std::string fromState) {
   transitions.push_back({std::move(trigger), std::move(toState), std::move(fromState)});
+  // Room to count every trigger a transition knows, so that setting one in play never allocates.
+  counts_.reserve(transitions.size());
 }
 
 void Animator::Awake() {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <csignal>
 #include <string>
 
 namespace TestSupport {
@@ -20,6 +21,15 @@ sqlite3_vfs shimVfs = {};
 sqlite3_io_methods shimMethods = {};
 FaultyVfs::Faults faults;
 bool installed = false;
+int steps = 0;
+int syncs = 0;
+int shmLocks = 0;
+
+// One more write, truncation, sync or deletion; the process dies here when that one is due.
+void Step() {
+  ++steps;
+  if (faults.killAtStep != 0 && steps >= faults.killAtStep) raise(SIGKILL);
+}
 
 sqlite3_file* Real(sqlite3_file* file) {
   return reinterpret_cast<ShimFile*>(file)->real;
@@ -41,13 +51,17 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
   return Real(file)->pMethods->xRead(Real(file), buffer, amount, offset);
 }
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+  Step();
   if (faults.writeError != 0) return faults.writeError;
   return Real(file)->pMethods->xWrite(Real(file), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+  Step();
   return Real(file)->pMethods->xTruncate(Real(file), size);
 }
 int Sync(sqlite3_file* file, int flags) {
+  Step();
+  ++syncs;
   return Real(file)->pMethods->xSync(Real(file), flags);
 }
 int FileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -82,6 +96,7 @@ int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile**
   return rc;
 }
 int ShmLock(sqlite3_file* file, int offset, int n, int flags) {
+  ++shmLocks;
   return Real(file)->pMethods->xShmLock(Real(file), offset, n, flags);
 }
 void ShmBarrier(sqlite3_file* file) {
@@ -120,6 +135,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
 }
 
 int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+  Step();
   if (faults.folderReadOnly) return SQLITE_IOERR_DELETE;
   return realVfs->xDelete(realVfs, name, syncDir);
 }
@@ -156,6 +172,9 @@ FaultyVfs::FaultyVfs(Faults wanted) {
                                    Fetch,
                                    Unfetch};
   faults = wanted;
+  steps = 0;
+  syncs = 0;
+  shmLocks = 0;
   installed = true;
   sqlite3_vfs_register(&shimVfs, 1);
 }
@@ -165,6 +184,18 @@ FaultyVfs::~FaultyVfs() {
   sqlite3_vfs_register(realVfs, 1);
   faults = {};
   installed = false;
+}
+
+int FaultyVfs::Steps() noexcept {
+  return steps;
+}
+
+int FaultyVfs::Syncs() noexcept {
+  return syncs;
+}
+
+int FaultyVfs::ShmLocks() noexcept {
+  return shmLocks;
 }
 
 void FaultyVfs::Set(Faults wanted) {

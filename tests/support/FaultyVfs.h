@@ -16,6 +16,9 @@ class FaultyVfs {
     bool filesReadOnly = false;
     /// No file can be created or deleted, as in a folder without write permission.
     bool folderReadOnly = false;
+    /// The process kills itself (SIGKILL) at this write, truncation, sync or deletion of a file
+    /// (counted from 1 since the shim was made), as a crash just before it would; 0: never.
+    int killAtStep = 0;
   };
 
   explicit FaultyVfs(Faults faults);
@@ -25,6 +28,13 @@ class FaultyVfs {
 
   /// The faults from now on (for connections already open too).
   void Set(Faults faults);
+  /// Writes, truncations, syncs and deletions of files made through the shim so far.
+  [[nodiscard]] static int Steps() noexcept;
+  /// The syncs among them.
+  [[nodiscard]] static int Syncs() noexcept;
+  /// Lock and unlock calls on shared-memory indexes (-shm) so far: what a transaction costs in
+  /// locking.
+  [[nodiscard]] static int ShmLocks() noexcept;
 };
 
 }  // namespace TestSupport

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/LogCapture.h"
+// The one file of the engine's test program that defines the counting operator new.
+#define TALVRIX_DEFINE_COUNTED_NEW
+#include "tests/support/CountedNew.h"
 
 namespace {
 
@@ -30,6 +33,19 @@ TEST(Log, AnEscapedValueCannotForgeALine) {
   Engine::Log::Info("value {}", Engine::Log::Escaped("1\n[00:00:00.000] [error] forged"));
   ASSERT_EQ(log.CountContaining("forged"), 1);
   EXPECT_EQ(log.Count("value 1\\n[00:00:00.000] [error] forged"), 1);
+}
+
+// A debug line nobody prints is not even formatted: code may log in the middle of play.
+TEST(Log, AnUnprintedDebugLineCostsNoAllocation) {
+  const std::string value(40, 'v');  // longer than a short string: formatting it would allocate
+  EXPECT_FALSE(Engine::Log::Prints(Engine::Log::Level::Debug));
+  EXPECT_EQ(TestSupport::NewCallsIn([&] { Engine::Log::Debug("logged {} {}", value, 7); }), 0u);
+
+  TestSupport::LogCapture capture;
+  Engine::Log::SetPrintLevel(Engine::Log::Level::Debug);
+  Engine::Log::Debug("logged {} {}", value, 7);
+  Engine::Log::SetPrintLevel(Engine::Log::Level::Info);
+  EXPECT_TRUE(capture.Contains("logged " + value + " 7"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PrefsStore.h"
+#include "tests/support/FaultyVfs.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(PrefsStore, WritesInFramesNeverCheckpointAndRestDoes) {
   EXPECT_EQ(PrefsStore(path).GetInt("money"), 1500) << "every write committed";
 
   world->SetFocus(false);
-  EXPECT_EQ(WalSize(path), 0u);
+  EXPECT_LE(WalSize(path), std::uintmax_t{4} << 20) << "the log file is cut back to its limit";
   EXPECT_EQ(world->Prefs().LogFrames(), 0);
   EXPECT_EQ(PrefsStore(path).GetInt("money"), 1500);
 }
@@ -120,6 +121,45 @@ TEST(PrefsStore, AWriteInAFrameSurvivesAKillInThatFrame) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(PrefsStore(path).GetInt("coins"), 30);
+}
+
+// A write after the frame's reads joins their read transaction and commits it: the log's locks
+// are not let go and taken again for it. When another program wrote since those reads, the
+// frame's view is stale and the write is made on its own; either way it commits at once and
+// loses nothing the other program wrote.
+TEST(PrefsStore, AWriteInAFrameJoinsTheFramesReads) {
+  const std::string path = TestSupport::ScratchDir("prefs-frame-join") + "/prefs.db";
+  const TestSupport::FaultyVfs vfs({});  // counts the lock calls
+  TestSupport::HeadlessWorld world(1, path);
+  PrefsStore other(path);
+  other.SetInt("coins", 5);
+  int joined = 0;
+  int alone = 0;
+  bool otherWrites = false;
+  AddProbe(world, [&] {
+    Engine::Prefs::GetInt("sound", 1);
+    if (otherWrites) other.SetInt("coins", Engine::Prefs::GetInt("coins") + 1);
+    int before = TestSupport::FaultyVfs::ShmLocks();
+    Engine::Prefs::SetInt("money", 10);
+    joined = TestSupport::FaultyVfs::ShmLocks() - before;
+    // The same write again, now with no read transaction open.
+    before = TestSupport::FaultyVfs::ShmLocks();
+    Engine::Prefs::SetInt("money", 11);
+    alone = TestSupport::FaultyVfs::ShmLocks() - before;
+    EXPECT_EQ(other.GetInt("money"), 11) << "committed when the setter returned";
+  });
+  world.RunFrames(2);
+  // On its own a write takes a read lock (after bringing its mark up to date) and the write
+  // lock and lets both go; joined it only takes the write lock and lets go of both.
+  EXPECT_LE(joined * 2, alone) << joined << " lock calls joined, " << alone << " alone";
+
+  otherWrites = true;
+  world.RunFrames(3);
+  EXPECT_EQ(other.GetInt("coins"), 8);
+  EXPECT_EQ(world->Prefs().GetInt("coins"), 8);
+  EXPECT_EQ(world->Prefs().GetInt("money"), 11);
+  EXPECT_EQ(world->Prefs().State(), PrefsStore::SaveState::Saving);
+  EXPECT_EQ(world->Prefs().HeldCount(), 0u);
 }
 
 }  // namespace

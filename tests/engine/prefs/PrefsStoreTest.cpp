@@ -250,7 +250,7 @@ TEST(PrefsStore, CheckpointLeavesEveryValueInTheMainFile) {
   EXPECT_GT(WalSize(path), 0u);
 
   store.Checkpoint();
-  EXPECT_EQ(WalSize(path), 0u);
+  EXPECT_EQ(store.LogFrames(), 0);
 
   // The main file alone, as a power cut right now would leave it, holds every value.
   const std::string copy = dir + "/copy.db";
@@ -284,10 +284,11 @@ TEST(PrefsStore, PrefsFacadeWritesToTheWorldsStore) {
     EXPECT_GT(WalSize(path), 0u);
 
     world->SetFocus(false);  // losing focus makes the values durable
-    EXPECT_EQ(WalSize(path), 0u);
+    EXPECT_EQ(world->Prefs().LogFrames(), 0);
     Engine::Prefs::SetInt("level", 13);
+    EXPECT_EQ(world->Prefs().LogFrames(), 1);
     Engine::Prefs::Save();
-    EXPECT_EQ(WalSize(path), 0u);
+    EXPECT_EQ(world->Prefs().LogFrames(), 0);
   }
   const PrefsStore reopened(path);
   EXPECT_EQ(reopened.GetInt("level"), 13);

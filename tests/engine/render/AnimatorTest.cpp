@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "tests/support/CountedNew.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -61,6 +62,24 @@ TEST(Animator, AFollowerShowsItsOwnPoseForTheLeadersState) {
   leader.Play("Idle");
   EXPECT_EQ(leader.CurrentState(), "Idle");
   EXPECT_EQ(arm.CurrentPose(), glm::mat4(1.0f));
+}
+
+// An enemy's first fall happens in the thick of play: it must not allocate.
+TEST(Animator, SettingAKnownTriggerForTheFirstTimeDoesNotAllocate) {
+  TestSupport::HeadlessWorld w;
+  auto& animator = w->CreateGameObject("Enemy").AddComponent<Engine::Animator>();
+  animator.AddTransition("knock", "Knock", "Idle");
+  animator.AddTransition("idle", "Idle", "Knock");
+  animator.AddTransition("die", "Fall");
+  w.RunFrames(1);
+  EXPECT_EQ(TestSupport::NewCallsIn([&] {
+              animator.SetTrigger("knock");
+              animator.SetTrigger("idle");
+              animator.SetTrigger("die");
+            }),
+            0u);
+  EXPECT_EQ(animator.TriggerCount("die"), 1);
+  EXPECT_EQ(animator.TriggerCount("knock"), 1);
 }
 
 }  // namespace
