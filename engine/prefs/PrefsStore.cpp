@@ -177,6 +177,12 @@ bool SyncPath(const std::string& path, int flags) {
 // durable. A crash therefore leaves either no save or this whole one. False when a step fails
 // or something appeared at `path` meanwhile: then nothing of it is at `path`.
 bool CreateFresh(const std::string& path) {
+#if !defined(RENAME_NOREPLACE)
+  // No rename that refuses to replace here (the browser's file system): the caller makes the
+  // save in place.
+  (void)path;
+  return false;
+#else
   const std::string building = path + BUILDING_SUFFIX;
   RemoveBuilding(building);
   sqlite3* db = nullptr;
@@ -217,6 +223,7 @@ bool CreateFresh(const std::string& path) {
   }
   SyncPath(folder.empty() ? std::string(".") : folder.string(), O_RDONLY | O_DIRECTORY);
   return true;
+#endif
 }
 
 // A path as an SQLite URI, so that read-only opens can pass their parameters.
