@@ -170,6 +170,18 @@ bool SyncPath(const std::string& path, int flags) {
   return synced;
 }
 
+// Renames `from` to `to` unless something is already at `to`.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+#else
+  // The browser's file system has no such rename: the caller then makes the save in place.
+  (void)from;
+  (void)to;
+  return false;
+#endif
+}
+
 // Builds a fresh save beside `path` and renames it into place whole: its table and version,
 // already in write-ahead-log form. It is written without a journal and without syncs (nothing
 // reads it before the rename, and a crash leaves only the side file, which the next try
@@ -177,12 +189,6 @@ bool SyncPath(const std::string& path, int flags) {
 // durable. A crash therefore leaves either no save or this whole one. False when a step fails
 // or something appeared at `path` meanwhile: then nothing of it is at `path`.
 bool CreateFresh(const std::string& path) {
-#if !defined(RENAME_NOREPLACE)
-  // No rename that refuses to replace here (the browser's file system): the caller makes the
-  // save in place.
-  (void)path;
-  return false;
-#else
   const std::string building = path + BUILDING_SUFFIX;
   RemoveBuilding(building);
   sqlite3* db = nullptr;
@@ -214,16 +220,14 @@ bool CreateFresh(const std::string& path) {
   const bool built = rc == SQLITE_OK && journal == "wal" && sqlite3_close(db) == SQLITE_OK;
   if (!built) sqlite3_close(db);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  const bool placed =
-      built && !Exists(building + "-wal") && SyncPath(building, O_RDONLY) &&
-      ::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+  const bool placed = built && !Exists(building + "-wal") && SyncPath(building, O_RDONLY) &&
+                      RenameNoReplace(building, path);
   if (!placed) {
     RemoveBuilding(building);
     return false;
   }
   SyncPath(folder.empty() ? std::string(".") : folder.string(), O_RDONLY | O_DIRECTORY);
   return true;
-#endif
 }
 
 // A path as an SQLite URI, so that read-only opens can pass their parameters.
