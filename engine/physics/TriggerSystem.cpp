@@ -15,18 +15,6 @@ std::uint64_t PairKey(std::uint32_t low, std::uint32_t high) noexcept {
   return (static_cast<std::uint64_t>(low) << 32) | high;
 }
 
-// The moving flag depends on the ancestors; a reparent anywhere above bumps the transform's
-// version, and this hash then tells whether the chain really changed.
-std::uint64_t ChainHash(const Transform& transform) noexcept {
-  std::uint64_t hash = 0x9e3779b97f4a7c15ull;
-  for (const Transform* t = transform.Parent(); t; t = t->Parent()) {
-    hash ^= reinterpret_cast<std::uintptr_t>(t);
-    hash *= 0xff51afd7ed558ccdull;
-    hash ^= hash >> 33;
-  }
-  return hash;
-}
-
 // A handler may have disabled, hidden or destroyed either side; destroyed objects stay active
 // until the end of the frame, so their marks are checked up the chain.
 bool TakesPart(const BoxCollider* collider) noexcept {
@@ -162,41 +150,49 @@ void TriggerSystem::RefreshBounds() {
       SweepEntry& live = entries[kept++];
       const BoxCollider& collider = *proxy.collider;
       const Transform& transform = *proxy.transform;
-      const std::uint32_t version = transform.Version();
-      const bool posed = version != proxy.version;
-      if (posed || proxy.movingDirty) {
-        const std::uint64_t chain = ChainHash(transform);
-        if (proxy.movingDirty || chain != proxy.chain) {
-          proxy.chain = chain;
-          proxy.movingDirty = false;
-          const bool moving = MovingBody::Carries(transform);
-          live.flags =
-              static_cast<std::uint8_t>(moving ? (live.flags | MOVING) : (live.flags & ~MOVING));
-        }
+      // The moving flag depends on the ancestors: it is looked up again after a reparent
+      // anywhere above, or when a MovingBody below them was enabled or disabled.
+      const std::uint32_t chain = transform.ChainVersion();
+      if (proxy.movingDirty || chain != proxy.chain) {
+        proxy.chain = chain;
+        proxy.movingDirty = false;
+        const bool moving = MovingBody::Carries(transform);
+        live.flags =
+            static_cast<std::uint8_t>(moving ? (live.flags | MOVING) : (live.flags & ~MOVING));
       }
       // Static colliders keep their bounds until their pose or shape changes.
-      if (posed || proxy.shapeDirty) {
+      const std::uint32_t version = transform.Version();
+      if (version != proxy.version || proxy.shapeDirty) {
         proxy.version = version;
-        proxy.shapeDirty = false;
         const glm::mat4& pose = transform.LocalToWorld();
         const glm::vec3 x(pose[0]);
         const glm::vec3 y(pose[1]);
         const glm::vec3 z(pose[2]);
-        const glm::vec3 half = glm::abs(collider.Size()) * 0.5f;
         const glm::vec3 c = collider.Center();
         const glm::vec3 centre = glm::vec3(pose[3]) + x * c.x + y * c.y + z * c.z;
-        const glm::vec3 extent = glm::abs(x) * half.x + glm::abs(y) * half.y + glm::abs(z) * half.z;
+        // A collider that only moved (a bullet in flight) keeps its extent and alignment.
+        const glm::mat3 basis(x, y, z);
+        const bool turned = proxy.shapeDirty || basis != proxy.basis;
+        if (turned) {
+          proxy.basis = basis;
+          const glm::vec3 half = glm::abs(collider.Size()) * 0.5f;
+          proxy.extent = glm::abs(x) * half.x + glm::abs(y) * half.y + glm::abs(z) * half.z;
+        }
+        proxy.shapeDirty = false;
+        const glm::vec3 extent = proxy.extent;
         live.minX = centre.x - extent.x;
         live.maxX = centre.x + extent.x;
         live.minY = centre.y - extent.y;
         live.maxY = centre.y + extent.y;
         live.minZ = centre.z - extent.z;
         live.maxZ = centre.z + extent.z;
-        live.mask = collider.CollisionMask();
-        std::uint8_t flags = live.flags & MOVING;
-        if (collider.IsTrigger()) flags |= TRIGGER;
-        if (IsSquare(x) && IsSquare(y) && IsSquare(z)) flags |= ALIGNED;
-        live.flags = flags;
+        if (turned) {
+          live.mask = collider.CollisionMask();
+          std::uint8_t flags = live.flags & MOVING;
+          if (collider.IsTrigger()) flags |= TRIGGER;
+          if (IsSquare(x) && IsSquare(y) && IsSquare(z)) flags |= ALIGNED;
+          live.flags = flags;
+        }
       }
       meets |= live.mask;
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -59,8 +61,8 @@ class TriggerSystem {
   struct Proxy {
     BoxCollider* collider = nullptr;
     const Transform* transform = nullptr;
-    /// Hash of the ancestor chain when the moving flag was last looked up.
-    std::uint64_t chain = 0;
+    /// Transform::ChainVersion() when the moving flag was last looked up.
+    std::uint32_t chain = 0;
     /// Transform::Version() the bounds were computed at.
     std::uint32_t version = 0;
     /// This registration, unique for the system's life (0: the slot is free). Pairs and sweep
@@ -68,6 +70,9 @@ class TriggerSystem {
     std::uint32_t serial = 0;
     /// The live sweep entry carries this value; an entry with another one is dropped.
     std::uint32_t entry = 0;
+    /// The pose's basis columns and the box's world extent computed from them.
+    glm::mat3 basis{0.0f};
+    glm::vec3 extent{0.0f};
     bool shapeDirty = true;
     bool movingDirty = true;
   };
