@@ -71,8 +71,15 @@ class Transform : public Component {
     UpdateWorld();
     return version_;
   }
+  /// A UI rectangle (a RectTransform): known without a cast on the layout's hot paths.
+  [[nodiscard]] bool IsRect() const noexcept { return isRect_; }
+
   /// Moves on every time this transform or an ancestor is given another parent.
   [[nodiscard]] std::uint32_t ChainVersion() const noexcept { return chainVersion_; }
+
+ protected:
+  /// Set by RectTransform's constructor.
+  bool isRect_ = false;
 
  private:
   friend class GameObject;

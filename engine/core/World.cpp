@@ -249,7 +249,8 @@ void World::RunStarts() {
   for (std::size_t i = 0; i < startScratch_.size(); ++i) {
     Component* c = startScratch_[i];
     if (c->started_ || c->destroyMarked_) continue;
-    if (!c->IsActiveAndEnabled() || !c->awoken_) {
+    // IsActiveAndEnabled, read in place: most of this list is pooled objects still hidden.
+    if (!c->enabled_ || !c->awoken_ || !c->gameObject_->activeInHierarchy_) {
       pendingStart_.push_back(c);
       continue;
     }
