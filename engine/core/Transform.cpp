@@ -98,13 +98,10 @@ void Transform::UpdateWorld() const {
     basisDirty_ = false;
   }
   const glm::mat4 local = LocalPose(localPosition_, localBasis_);
-  if (parent_) {
-    world_ = ComposePoses(parent_->LocalToWorld(), local);
-    worldRotation_ = parent_->Rotation() * localRotation_;
-  } else {
-    world_ = local;
-    worldRotation_ = localRotation_;
-  }
+  world_ = parent_ ? ComposePoses(parent_->LocalToWorld(), local) : local;
+  // The world rotation waits until it is asked for (most moving things never are); until then
+  // neither this pose nor an ancestor's can change without making this transform dirty again.
+  rotationDirty_ = true;
   dirty_ = false;
   ++version_;
 }
@@ -164,6 +161,10 @@ void Transform::SetPosition(glm::vec3 p) {
 
 glm::quat Transform::Rotation() const {
   UpdateWorld();
+  if (rotationDirty_) {
+    worldRotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    rotationDirty_ = false;
+  }
   return worldRotation_;
 }
 

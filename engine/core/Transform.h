@@ -103,6 +103,7 @@ class Transform : public Component {
   /// Set: the world pose (and that of every descendant) needs recomputing.
   mutable bool dirty_ = true;
   mutable bool basisDirty_ = true;
+  mutable bool rotationDirty_ = true;
   mutable std::uint32_t version_ = 0;
   std::uint32_t chainVersion_ = 0;
 };

@@ -141,11 +141,14 @@ void TriggerSystem::RefreshBounds() {
     std::vector<SweepEntry>& entries = layer.entries;
     std::uint32_t meets = 0;
     std::size_t kept = 0;
+    const std::size_t settled = layer.settled;
+    std::size_t settledKept = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       SweepEntry& entry = entries[i];
       Proxy& proxy = proxies_[entry.slot];
       // Entries of colliders that left (or moved to another layer) go here, in one pass.
       if (proxy.entry != entry.entry) continue;
+      if (i < settled) ++settledKept;
       if (kept != i) entries[kept] = entry;
       SweepEntry& live = entries[kept++];
       const BoxCollider& collider = *proxy.collider;
@@ -197,24 +200,54 @@ void TriggerSystem::RefreshBounds() {
       meets |= live.mask;
     }
     entries.resize(kept);
+    layer.settled = settledKept;
     layer.meets = meets;
   }
 }
 
-void TriggerSystem::SortSweeps() noexcept {
-  // Insertion sort: between two steps things move little along the track, so the order is
-  // nearly sorted and this is close to one pass.
+namespace {
+
+// Insertion sort by minZ; stable, like the merge below.
+template <typename Entry>
+void InsertionSort(Entry* first, std::size_t count) noexcept {
+  for (std::size_t i = 1; i < count; ++i) {
+    if (!(first[i].minZ < first[i - 1].minZ)) continue;
+    const Entry moved = first[i];
+    std::size_t j = i;
+    while (j > 0 && moved.minZ < first[j - 1].minZ) {
+      first[j] = first[j - 1];
+      --j;
+    }
+    first[j] = moved;
+  }
+}
+
+}  // namespace
+
+void TriggerSystem::SortSweeps() {
+  // Between two steps things move little along the track, so the entries sorted at the last step
+  // are nearly in order and an insertion sort is close to one pass. New entries (a bullet leaving
+  // the muzzle, behind the bullets already in flight) are sorted apart and merged in from the
+  // back, so that each old entry moves once, not once per new entry. Equal keys keep the order of
+  // the list (old entries before new ones), as one insertion sort of the whole list would.
   for (Layer& layer : layers_) {
     std::vector<SweepEntry>& sweep = layer.entries;
-    for (std::size_t i = 1; i < sweep.size(); ++i) {
-      if (!(sweep[i].minZ < sweep[i - 1].minZ)) continue;
-      const SweepEntry moved = sweep[i];
-      std::size_t j = i;
-      while (j > 0 && moved.minZ < sweep[j - 1].minZ) {
-        sweep[j] = sweep[j - 1];
-        --j;
+    const std::size_t settled = std::min(layer.settled, sweep.size());
+    layer.settled = sweep.size();
+    InsertionSort(sweep.data(), settled);
+    if (settled == sweep.size()) continue;
+    InsertionSort(sweep.data() + settled, sweep.size() - settled);
+    if (settled == 0 || !(sweep[settled].minZ < sweep[settled - 1].minZ)) continue;
+    mergeScratch_.assign(sweep.begin() + static_cast<std::ptrdiff_t>(settled), sweep.end());
+    std::size_t oldLeft = settled;
+    std::size_t newLeft = mergeScratch_.size();
+    std::size_t out = sweep.size();
+    while (newLeft > 0) {
+      if (oldLeft > 0 && mergeScratch_[newLeft - 1].minZ < sweep[oldLeft - 1].minZ) {
+        sweep[--out] = sweep[--oldLeft];
+      } else {
+        sweep[--out] = mergeScratch_[--newLeft];
       }
-      sweep[j] = moved;
     }
   }
 }

@@ -94,6 +94,8 @@ class TriggerSystem {
   /// The colliders of one collision layer and the union of their masks.
   struct Layer {
     std::vector<SweepEntry> entries;
+    /// The entries before this index were sorted at the last step; the rest are new.
+    std::size_t settled = 0;
     std::uint32_t meets = 0;
   };
   /// An overlapping pair; `a` has the lower id.
@@ -127,7 +129,7 @@ class TriggerSystem {
   }
   void PushEntry(std::uint32_t slot);
   void RefreshBounds();
-  void SortSweeps() noexcept;
+  void SortSweeps();
   void FindOverlaps();
   void SweepWithin(const std::vector<SweepEntry>& list);
   void SweepAcross(const std::vector<SweepEntry>& first, const std::vector<SweepEntry>& second);
@@ -144,6 +146,8 @@ class TriggerSystem {
   std::vector<Pair> contacts_;
   /// Pairs found by the running step; swapped with `contacts_`.
   std::vector<Pair> found_;
+  /// The new entries of a layer while they are merged into it.
+  std::vector<SweepEntry> mergeScratch_;
   std::vector<Event> enters_;
   std::vector<Event> exits_;
   std::uint32_t nextId_ = 0;

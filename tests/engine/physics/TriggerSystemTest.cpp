@@ -548,3 +548,30 @@ TEST(TriggerSystem, CachedBoundsFollowEveryPoseAndParentChange) {
   world.RunFor(step);
   EXPECT_EQ(post.probe.exits, Names{"Crate"});
 }
+
+// New colliders join the sweep behind the ones already in it (bullets leave the muzzle behind
+// those in flight) while others leave it; the sweep must stay in order for every pair to be found.
+TEST(TriggerSystem, CollidersJoiningBehindAndLeavingStillMeetTheirTargets) {
+  TestSupport::HeadlessWorld world;
+  constexpr int TARGETS = 24;
+  std::vector<Body> targets;
+  for (int k = 0; k < TARGETS; ++k)
+    targets.push_back(MakeBox(*world, "T" + std::to_string(k), {0, 0, 3.0f * k}));
+  std::vector<Body> bullets;
+  for (int round = 0; round < TARGETS / 3; ++round) {
+    // Three new ones, each behind everything already in the sweep, in descending order.
+    for (int n = 0; n < 3; ++n) {
+      const int k = TARGETS - 1 - (round * 3 + n);
+      bullets.push_back(
+          MakeBox(*world, "B" + std::to_string(k), {0, 0, 3.0f * k}, glm::vec3(0.5f), true));
+    }
+    // And one from the middle of those in flight leaves.
+    if (round >= 2) bullets[bullets.size() - 5].object.SetActive(false);
+    world.RunFor(0.05);
+  }
+  for (const Body& bullet : bullets) {
+    if (!bullet.object.ActiveSelf()) continue;
+    const std::string k = bullet.object.Name().substr(1);
+    EXPECT_EQ(bullet.probe.enters, Names{"T" + k}) << bullet.object.Name();
+  }
+}
