@@ -45,30 +45,36 @@ glm::vec3 EulerFromQuat(glm::quat q) {
   return {wrap(x), wrap(y), wrap(z)};
 }
 
+// A clean transform has clean ancestors (its world pose was computed from theirs), so a dirty
+// one has a dirty subtree and marking it again has nothing to do: moving a parent with a large
+// subtree several times a frame walks the subtree once.
 void Transform::MarkDirty() noexcept {
-  ++version_;
-  if (dirty_) {
-    // Children of a dirty transform are already dirty, but their versions still move on so
-    // that cached bounds notice the change.
-    for (Transform* child : children_)
-      child->MarkDirty();
-    return;
-  }
+  if (dirty_) return;
   dirty_ = true;
   for (Transform* child : children_)
     child->MarkDirty();
 }
 
+void Transform::MarkChainChanged() noexcept {
+  ++chainVersion_;
+  for (Transform* child : children_)
+    child->MarkChainChanged();
+}
+
 namespace {
 
-// translate(p) * mat4_cast(q) * scale(s), built directly: the products by the identity's ones and
-// zeros that glm would compute leave the same values.
-glm::mat4 LocalPose(glm::vec3 p, glm::quat q, glm::vec3 s) {
+// The rotation and scale columns of translate(p) * mat4_cast(q) * scale(s), built directly: the
+// products by the identity's ones and zeros that glm would compute leave the same values.
+glm::mat3 LocalBasis(glm::quat q, glm::vec3 s) {
   const glm::mat3 r = glm::mat3_cast(q);
+  return {r[0] * s.x, r[1] * s.y, r[2] * s.z};
+}
+
+glm::mat4 LocalPose(glm::vec3 p, const glm::mat3& basis) {
   glm::mat4 m(1.0f);
-  m[0] = glm::vec4(r[0] * s.x, 0.0f);
-  m[1] = glm::vec4(r[1] * s.y, 0.0f);
-  m[2] = glm::vec4(r[2] * s.z, 0.0f);
+  m[0] = glm::vec4(basis[0], 0.0f);
+  m[1] = glm::vec4(basis[1], 0.0f);
+  m[2] = glm::vec4(basis[2], 0.0f);
   m[3] = glm::vec4(p, 1.0f);
   return m;
 }
@@ -87,15 +93,17 @@ glm::mat4 ComposePoses(const glm::mat4& parent, const glm::mat4& local) {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  const glm::mat4 local = LocalPose(localPosition_, localRotation_, localScale_);
-  if (parent_) {
-    world_ = ComposePoses(parent_->LocalToWorld(), local);
-    worldRotation_ = parent_->Rotation() * localRotation_;
-  } else {
-    world_ = local;
-    worldRotation_ = localRotation_;
+  if (basisDirty_) {
+    localBasis_ = LocalBasis(localRotation_, localScale_);
+    basisDirty_ = false;
   }
+  const glm::mat4 local = LocalPose(localPosition_, localBasis_);
+  world_ = parent_ ? ComposePoses(parent_->LocalToWorld(), local) : local;
+  // The world rotation waits until it is asked for (most moving things never are); until then
+  // neither this pose nor an ancestor's can change without making this transform dirty again.
+  rotationDirty_ = true;
   dirty_ = false;
+  ++version_;
 }
 
 namespace {
@@ -128,11 +136,13 @@ void Transform::SetLocalRotation(glm::quat q) {
   const glm::quat normalized = glm::normalize(q);
   if (Same(normalized, localRotation_)) return;
   localRotation_ = normalized;
+  basisDirty_ = true;
   MarkDirty();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
   if (Same(s, localScale_)) return;
   localScale_ = s;
+  basisDirty_ = true;
   MarkDirty();
 }
 
@@ -151,6 +161,10 @@ void Transform::SetPosition(glm::vec3 p) {
 
 glm::quat Transform::Rotation() const {
   UpdateWorld();
+  if (rotationDirty_) {
+    worldRotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    rotationDirty_ = false;
+  }
   return worldRotation_;
 }
 
@@ -211,8 +225,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       localRotation_ = worldRot;
       localScale_ = worldScale;
     }
+    basisDirty_ = true;
   }
   MarkDirty();
+  MarkChainChanged();
   GetGameObject().OnParentChanged();
 }
 

@@ -65,14 +65,28 @@ class Transform : public Component {
   [[nodiscard]] bool IsChildOf(const Transform& ancestor) const noexcept;
   [[nodiscard]] Transform& Root() noexcept;
 
-  /// Bumped every time the world pose of this transform may have changed.
-  [[nodiscard]] std::uint32_t Version() const noexcept { return version_; }
+  /// Moves on every time the world pose of this transform is recomputed after a change of its
+  /// own pose or of an ancestor's (the pose is brought up to date first).
+  [[nodiscard]] std::uint32_t Version() const {
+    UpdateWorld();
+    return version_;
+  }
+  /// A UI rectangle (a RectTransform): known without a cast on the layout's hot paths.
+  [[nodiscard]] bool IsRect() const noexcept { return isRect_; }
+
+  /// Moves on every time this transform or an ancestor is given another parent.
+  [[nodiscard]] std::uint32_t ChainVersion() const noexcept { return chainVersion_; }
+
+ protected:
+  /// Set by RectTransform's constructor.
+  bool isRect_ = false;
 
  private:
   friend class GameObject;
   friend class World;
 
   void MarkDirty() noexcept;
+  void MarkChainChanged() noexcept;
   void UpdateWorld() const;
   void DetachFromParent() noexcept;
 
@@ -84,8 +98,14 @@ class Transform : public Component {
 
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  /// Rotation times scale of the local pose, kept while only the position changes.
+  mutable glm::mat3 localBasis_{1.0f};
+  /// Set: the world pose (and that of every descendant) needs recomputing.
   mutable bool dirty_ = true;
-  std::uint32_t version_ = 0;
+  mutable bool basisDirty_ = true;
+  mutable bool rotationDirty_ = true;
+  mutable std::uint32_t version_ = 0;
+  std::uint32_t chainVersion_ = 0;
 };
 
 }  // namespace Engine

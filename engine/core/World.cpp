@@ -87,6 +87,7 @@ void World::RemoveRoot(Transform& t) {
 void World::Register(GameObject& go, Component& c) {
   if (c.calls_ & (CALLS_START | CALLS_UPDATE | CALLS_LATE_UPDATE | CALLS_FIXED_UPDATE)) {
     pendingStart_.push_back(&c);
+    startsDue_ = true;
   } else {
     c.started_ = true;
   }
@@ -101,6 +102,8 @@ void World::Register(GameObject& go, Component& c) {
 }
 
 void World::EnableComponent(Component& c) {
+  // Only an enable can make a waiting component ready to start.
+  if (!c.started_) startsDue_ = true;
   if (c.enableCalled_) return;
   c.enableCalled_ = true;
   c.OnEnable();
@@ -244,13 +247,18 @@ void World::RunFrames(int frames) {
 }
 
 void World::RunStarts() {
-  if (pendingStart_.empty()) return;
+  // Components wait in this list while they are hidden or disabled (most of it is pooled
+  // objects never shown yet). Until something registers or an unstarted component is enabled,
+  // a pass would find none of them ready and leave the list as it is.
+  if (pendingStart_.empty() || !startsDue_) return;
+  startsDue_ = false;
   startScratch_.clear();
   startScratch_.swap(pendingStart_);
   for (std::size_t i = 0; i < startScratch_.size(); ++i) {
     Component* c = startScratch_[i];
     if (c->started_ || c->destroyMarked_) continue;
-    if (!c->IsActiveAndEnabled() || !c->awoken_) {
+    // IsActiveAndEnabled, read in place: most of this list is pooled objects still hidden.
+    if (!c->enabled_ || !c->awoken_ || !c->gameObject_->activeInHierarchy_) {
       pendingStart_.push_back(c);
       continue;
     }

@@ -197,6 +197,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> freedObjects_;
   std::vector<std::unique_ptr<Component>> freedComponents_;
   int buildDepth_ = 0;
+  /// Something was registered or an unstarted component enabled since the last start pass.
+  bool startsDue_ = false;
   bool anyFreed_ = false;
   bool quitRequested_ = false;
   bool quitDone_ = false;

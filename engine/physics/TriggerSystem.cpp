@@ -15,18 +15,6 @@ std::uint64_t PairKey(std::uint32_t low, std::uint32_t high) noexcept {
   return (static_cast<std::uint64_t>(low) << 32) | high;
 }
 
-// The moving flag depends on the ancestors; a reparent anywhere above bumps the transform's
-// version, and this hash then tells whether the chain really changed.
-std::uint64_t ChainHash(const Transform& transform) noexcept {
-  std::uint64_t hash = 0x9e3779b97f4a7c15ull;
-  for (const Transform* t = transform.Parent(); t; t = t->Parent()) {
-    hash ^= reinterpret_cast<std::uintptr_t>(t);
-    hash *= 0xff51afd7ed558ccdull;
-    hash ^= hash >> 33;
-  }
-  return hash;
-}
-
 // A handler may have disabled, hidden or destroyed either side; destroyed objects stay active
 // until the end of the frame, so their marks are checked up the chain.
 bool TakesPart(const BoxCollider* collider) noexcept {
@@ -153,72 +141,113 @@ void TriggerSystem::RefreshBounds() {
     std::vector<SweepEntry>& entries = layer.entries;
     std::uint32_t meets = 0;
     std::size_t kept = 0;
+    const std::size_t settled = layer.settled;
+    std::size_t settledKept = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       SweepEntry& entry = entries[i];
       Proxy& proxy = proxies_[entry.slot];
       // Entries of colliders that left (or moved to another layer) go here, in one pass.
       if (proxy.entry != entry.entry) continue;
+      if (i < settled) ++settledKept;
       if (kept != i) entries[kept] = entry;
       SweepEntry& live = entries[kept++];
       const BoxCollider& collider = *proxy.collider;
       const Transform& transform = *proxy.transform;
-      const std::uint32_t version = transform.Version();
-      const bool posed = version != proxy.version;
-      if (posed || proxy.movingDirty) {
-        const std::uint64_t chain = ChainHash(transform);
-        if (proxy.movingDirty || chain != proxy.chain) {
-          proxy.chain = chain;
-          proxy.movingDirty = false;
-          const bool moving = MovingBody::Carries(transform);
-          live.flags =
-              static_cast<std::uint8_t>(moving ? (live.flags | MOVING) : (live.flags & ~MOVING));
-        }
+      // The moving flag depends on the ancestors: it is looked up again after a reparent
+      // anywhere above, or when a MovingBody below them was enabled or disabled.
+      const std::uint32_t chain = transform.ChainVersion();
+      if (proxy.movingDirty || chain != proxy.chain) {
+        proxy.chain = chain;
+        proxy.movingDirty = false;
+        const bool moving = MovingBody::Carries(transform);
+        live.flags =
+            static_cast<std::uint8_t>(moving ? (live.flags | MOVING) : (live.flags & ~MOVING));
       }
       // Static colliders keep their bounds until their pose or shape changes.
-      if (posed || proxy.shapeDirty) {
+      const std::uint32_t version = transform.Version();
+      if (version != proxy.version || proxy.shapeDirty) {
         proxy.version = version;
-        proxy.shapeDirty = false;
         const glm::mat4& pose = transform.LocalToWorld();
         const glm::vec3 x(pose[0]);
         const glm::vec3 y(pose[1]);
         const glm::vec3 z(pose[2]);
-        const glm::vec3 half = glm::abs(collider.Size()) * 0.5f;
         const glm::vec3 c = collider.Center();
         const glm::vec3 centre = glm::vec3(pose[3]) + x * c.x + y * c.y + z * c.z;
-        const glm::vec3 extent = glm::abs(x) * half.x + glm::abs(y) * half.y + glm::abs(z) * half.z;
+        // A collider that only moved (a bullet in flight) keeps its extent and alignment.
+        const glm::mat3 basis(x, y, z);
+        const bool turned = proxy.shapeDirty || basis != proxy.basis;
+        if (turned) {
+          proxy.basis = basis;
+          const glm::vec3 half = glm::abs(collider.Size()) * 0.5f;
+          proxy.extent = glm::abs(x) * half.x + glm::abs(y) * half.y + glm::abs(z) * half.z;
+        }
+        proxy.shapeDirty = false;
+        const glm::vec3 extent = proxy.extent;
         live.minX = centre.x - extent.x;
         live.maxX = centre.x + extent.x;
         live.minY = centre.y - extent.y;
         live.maxY = centre.y + extent.y;
         live.minZ = centre.z - extent.z;
         live.maxZ = centre.z + extent.z;
-        live.mask = collider.CollisionMask();
-        std::uint8_t flags = live.flags & MOVING;
-        if (collider.IsTrigger()) flags |= TRIGGER;
-        if (IsSquare(x) && IsSquare(y) && IsSquare(z)) flags |= ALIGNED;
-        live.flags = flags;
+        if (turned) {
+          live.mask = collider.CollisionMask();
+          std::uint8_t flags = live.flags & MOVING;
+          if (collider.IsTrigger()) flags |= TRIGGER;
+          if (IsSquare(x) && IsSquare(y) && IsSquare(z)) flags |= ALIGNED;
+          live.flags = flags;
+        }
       }
       meets |= live.mask;
     }
     entries.resize(kept);
+    layer.settled = settledKept;
     layer.meets = meets;
   }
 }
 
-void TriggerSystem::SortSweeps() noexcept {
-  // Insertion sort: between two steps things move little along the track, so the order is
-  // nearly sorted and this is close to one pass.
+namespace {
+
+// Insertion sort by minZ; stable, like the merge below.
+template <typename Entry>
+void InsertionSort(Entry* first, std::size_t count) noexcept {
+  for (std::size_t i = 1; i < count; ++i) {
+    if (!(first[i].minZ < first[i - 1].minZ)) continue;
+    const Entry moved = first[i];
+    std::size_t j = i;
+    while (j > 0 && moved.minZ < first[j - 1].minZ) {
+      first[j] = first[j - 1];
+      --j;
+    }
+    first[j] = moved;
+  }
+}
+
+}  // namespace
+
+void TriggerSystem::SortSweeps() {
+  // Between two steps things move little along the track, so the entries sorted at the last step
+  // are nearly in order and an insertion sort is close to one pass. New entries (a bullet leaving
+  // the muzzle, behind the bullets already in flight) are sorted apart and merged in from the
+  // back, so that each old entry moves once, not once per new entry. Equal keys keep the order of
+  // the list (old entries before new ones), as one insertion sort of the whole list would.
   for (Layer& layer : layers_) {
     std::vector<SweepEntry>& sweep = layer.entries;
-    for (std::size_t i = 1; i < sweep.size(); ++i) {
-      if (!(sweep[i].minZ < sweep[i - 1].minZ)) continue;
-      const SweepEntry moved = sweep[i];
-      std::size_t j = i;
-      while (j > 0 && moved.minZ < sweep[j - 1].minZ) {
-        sweep[j] = sweep[j - 1];
-        --j;
+    const std::size_t settled = std::min(layer.settled, sweep.size());
+    layer.settled = sweep.size();
+    InsertionSort(sweep.data(), settled);
+    if (settled == sweep.size()) continue;
+    InsertionSort(sweep.data() + settled, sweep.size() - settled);
+    if (settled == 0 || !(sweep[settled].minZ < sweep[settled - 1].minZ)) continue;
+    mergeScratch_.assign(sweep.begin() + static_cast<std::ptrdiff_t>(settled), sweep.end());
+    std::size_t oldLeft = settled;
+    std::size_t newLeft = mergeScratch_.size();
+    std::size_t out = sweep.size();
+    while (newLeft > 0) {
+      if (oldLeft > 0 && mergeScratch_[newLeft - 1].minZ < sweep[oldLeft - 1].minZ) {
+        sweep[--out] = sweep[--oldLeft];
+      } else {
+        sweep[--out] = mergeScratch_[--newLeft];
       }
-      sweep[j] = moved;
     }
   }
 }

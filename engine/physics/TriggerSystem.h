@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -59,8 +61,8 @@ class TriggerSystem {
   struct Proxy {
     BoxCollider* collider = nullptr;
     const Transform* transform = nullptr;
-    /// Hash of the ancestor chain when the moving flag was last looked up.
-    std::uint64_t chain = 0;
+    /// Transform::ChainVersion() when the moving flag was last looked up.
+    std::uint32_t chain = 0;
     /// Transform::Version() the bounds were computed at.
     std::uint32_t version = 0;
     /// This registration, unique for the system's life (0: the slot is free). Pairs and sweep
@@ -68,6 +70,9 @@ class TriggerSystem {
     std::uint32_t serial = 0;
     /// The live sweep entry carries this value; an entry with another one is dropped.
     std::uint32_t entry = 0;
+    /// The pose's basis columns and the box's world extent computed from them.
+    glm::mat3 basis{0.0f};
+    glm::vec3 extent{0.0f};
     bool shapeDirty = true;
     bool movingDirty = true;
   };
@@ -89,6 +94,8 @@ class TriggerSystem {
   /// The colliders of one collision layer and the union of their masks.
   struct Layer {
     std::vector<SweepEntry> entries;
+    /// The entries before this index were sorted at the last step; the rest are new.
+    std::size_t settled = 0;
     std::uint32_t meets = 0;
   };
   /// An overlapping pair; `a` has the lower id.
@@ -122,7 +129,7 @@ class TriggerSystem {
   }
   void PushEntry(std::uint32_t slot);
   void RefreshBounds();
-  void SortSweeps() noexcept;
+  void SortSweeps();
   void FindOverlaps();
   void SweepWithin(const std::vector<SweepEntry>& list);
   void SweepAcross(const std::vector<SweepEntry>& first, const std::vector<SweepEntry>& second);
@@ -139,6 +146,8 @@ class TriggerSystem {
   std::vector<Pair> contacts_;
   /// Pairs found by the running step; swapped with `contacts_`.
   std::vector<Pair> found_;
+  /// The new entries of a layer while they are merged into it.
+  std::vector<SweepEntry> mergeScratch_;
   std::vector<Event> enters_;
   std::vector<Event> exits_;
   std::uint32_t nextId_ = 0;

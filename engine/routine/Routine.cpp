@@ -186,17 +186,20 @@ RoutineHandle RoutineScheduler::StartChild(std::uint32_t parentSlot, Routine chi
 }
 
 // Inlined into the resume loop: a call per resume is a good part of what a resume costs.
+// The record is set to "waiting for the next frame" before the routine runs: a routine that
+// awaits the next frame (the firing loops, most per-frame routines) then records nothing, and any
+// other await overwrites it. The frame count cannot change while a routine runs.
 inline __attribute__((always_inline)) void RoutineScheduler::Resume(std::uint32_t slot) {
-  auto handle = records_[slot].handle;
-  records_[slot].running = true;
-  records_[slot].wait = Wait::None;
+  Record& before = records_[slot];
+  auto handle = before.handle;
+  before.running = true;
+  before.wait = Wait::Frame;
+  before.frame = *frameCount_;
   handle.resume();
   // The vector may have grown while the routine ran; index again.
   Record& r = records_[slot];
   r.running = false;
-  // A routine that suspended on an await has set what it waits for; only one that did not can
-  // have run to its end.
-  if (r.wait == Wait::None && handle.done()) {
+  if (handle.done()) {
     Finish(slot, true);
   } else if (r.stopRequested) {
     Finish(slot, false);

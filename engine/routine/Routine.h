@@ -88,7 +88,14 @@ class Routine {
     };
     Awaiter await_transform(Seconds s) noexcept { return {0, s.seconds, this}; }
     Awaiter await_transform(RealSeconds s) noexcept { return {1, s.seconds, this}; }
-    Awaiter await_transform(NextFrame) noexcept { return {2, 0.0, this}; }
+    /// Every resume starts out as waiting for the next frame (see RoutineScheduler::Resume), so
+    /// the most common await, the next frame, has nothing left to record.
+    struct FrameAwaiter {
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<>) const noexcept {}
+      void await_resume() const noexcept {}
+    };
+    FrameAwaiter await_transform(NextFrame) noexcept { return {}; }
     Awaiter await_transform(EndOfFrame) noexcept { return {3, 0.0, this}; }
     struct UntilAwaiter {
       Callback<bool()> condition;
@@ -171,11 +178,6 @@ class RoutineScheduler {
     r.frame = *frameCount_;
     r.until = (real ? *unscaledTime_ : *scaledTime_) + seconds;
   }
-  void WaitFrame(std::uint32_t slot) noexcept {
-    Record& r = records_[slot];
-    r.wait = Wait::Frame;
-    r.frame = *frameCount_;
-  }
   void WaitEndOfFrame(std::uint32_t slot);
   void WaitUntil(std::uint32_t slot, Callback<bool()> condition);
   void WaitRoutine(std::uint32_t slot, RoutineHandle target);
@@ -235,9 +237,6 @@ inline void Routine::promise_type::Awaiter::await_suspend(std::coroutine_handle<
       break;
     case 1:
       promise->scheduler->WaitSeconds(promise->slot, value, true);
-      break;
-    case 2:
-      promise->scheduler->WaitFrame(promise->slot);
       break;
     default:
       promise->scheduler->WaitEndOfFrame(promise->slot);

@@ -10,7 +10,8 @@ int AxisIndex(RectAxis axis) {
 }  // namespace
 
 RectTransform* RectTransform::ParentRect() const {
-  return dynamic_cast<RectTransform*>(Parent());
+  Transform* parent = Parent();
+  return parent && parent->IsRect() ? static_cast<RectTransform*>(parent) : nullptr;
 }
 
 glm::vec2 RectTransform::Size() const {
@@ -76,7 +77,8 @@ void RectTransform::PropagateIn(const UiRect& ownRect) {
   // Top down with the parent's rectangle in hand: asking each child for it would walk up to the
   // root again for every rectangle of the tree.
   for (Transform* child : Children()) {
-    if (auto* rect = dynamic_cast<RectTransform*>(child)) {
+    if (child->IsRect()) {
+      auto* rect = static_cast<RectTransform*>(child);
       rect->SyncTo(rect->ReferencePointIn(ownRect));
       rect->PropagateIn(rect->RectOfSize(rect->SizeIn(ownRect.Size())));
     }

@@ -24,6 +24,7 @@ namespace Engine {
 /// `worldPositionStays` is false, as a template instantiated under a parent expects.
 class RectTransform : public Transform {
  public:
+  RectTransform() noexcept { isRect_ = true; }
   [[nodiscard]] glm::vec2 AnchorMin() const noexcept { return anchorMin_; }
   void SetAnchorMin(glm::vec2 anchor);
   [[nodiscard]] glm::vec2 AnchorMax() const noexcept { return anchorMax_; }

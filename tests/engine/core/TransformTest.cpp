@@ -76,3 +76,37 @@ TEST(Transform, ChildrenKeepTheirOrderAndSiblingIndex) {
   parent.SetParent(&parent.GetChild(0));
   EXPECT_EQ(parent.Parent(), nullptr);
 }
+
+// World poses are cached (the rotation until it is asked for, the local basis while only the
+// position moves): every change of the own pose, an ancestor's or the parent must show.
+TEST(Transform, CachedWorldPoseFollowsEveryChange) {
+  TestSupport::HeadlessWorld world;
+  Engine::Transform& root = world->CreateGameObject("root").GetTransform();
+  Engine::Transform& mid = world->CreateGameObject("mid", &root).GetTransform();
+  Engine::Transform& leaf = world->CreateGameObject("leaf", &mid).GetTransform();
+  leaf.SetLocalPosition({1, 0, 0});
+  auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 1e-5f; };
+  EXPECT_TRUE(near(leaf.Position(), {1, 0, 0}));
+  EXPECT_TRUE(near(leaf.Forward(), {0, 0, 1}));
+
+  root.SetLocalEulerAngles({0, 90, 0});  // +Z turns to +X, +X to -Z
+  EXPECT_TRUE(near(leaf.Forward(), {1, 0, 0}));
+  EXPECT_TRUE(near(leaf.Position(), {0, 0, -1}));
+  mid.SetLocalPosition({0, 2, 0});  // only a position: the turn stays
+  EXPECT_TRUE(near(leaf.Forward(), {1, 0, 0}));
+  EXPECT_TRUE(near(leaf.Position(), {0, 2, -1}));
+  mid.SetLocalScale({2, 2, 2});
+  EXPECT_TRUE(near(leaf.Position(), {0, 2, -2}));
+  leaf.SetLocalEulerAngles({0, 90, 0});
+  EXPECT_TRUE(near(leaf.Forward(), {0, 0, -1}));
+
+  // Moved to the root without keeping the world pose: only its own pose is left.
+  leaf.SetParent(nullptr, false);
+  EXPECT_TRUE(near(leaf.Forward(), {1, 0, 0}));
+  EXPECT_TRUE(near(leaf.Position(), {1, 0, 0}));
+  // Under the turned root again, keeping the world pose.
+  leaf.SetParent(&root, true);
+  EXPECT_TRUE(near(leaf.Forward(), {1, 0, 0}));
+  root.SetLocalEulerAngles({0, 0, 0});
+  EXPECT_TRUE(near(leaf.Forward(), {0, 0, 1}));
+}

@@ -207,3 +207,37 @@ TEST_F(WorldTest, FindsFirstActiveComponentAndTaggedObjectsInCreationOrder) {
   EXPECT_EQ(guns[0]->Name(), "x");
   EXPECT_EQ(guns[2]->Name(), "z");
 }
+
+// Start waits, frame after frame, for a component that is disabled, on a hidden object or not
+// yet awoken (a pooled bullet), and then runs once, before its first Update.
+TEST_F(WorldTest, StartWaitsUntilTheComponentIsActiveAndEnabled) {
+  TestSupport::HeadlessWorld world;
+  Engine::GameObject& pool = world->CreateGameObject("pool");
+  Engine::GameObject& bullet = world->CreateGameObject("b", &pool.GetTransform());
+  bullet.SetActive(false);
+  bullet.AddComponent<Probe>();
+  Engine::GameObject& sign = world->CreateGameObject("s");
+  Probe& disabled = sign.AddComponent<Probe>();
+  disabled.SetEnabled(false);
+  Engine::GameObject& shelf = world->CreateGameObject("shelf");
+  Engine::GameObject& box = world->CreateGameObject("x", &shelf.GetTransform());
+  box.AddComponent<Probe>();
+  shelf.SetActive(false);
+  world.RunFrames(3);
+  std::vector<std::string> started;
+  for (const std::string& e : events) {
+    if (e.ends_with(".Start") || e.ends_with(".Update")) started.push_back(e);
+  }
+  EXPECT_TRUE(started.empty()) << started.front();
+  events.clear();
+
+  bullet.SetActive(true);
+  disabled.SetEnabled(true);
+  shelf.SetActive(true);
+  world.RunFrames(1);
+  started.clear();
+  for (const std::string& e : events) {
+    if (e.ends_with(".Start")) started.push_back(e);
+  }
+  EXPECT_EQ(started, (std::vector<std::string>{"b.Start", "s.Start", "x.Start"}));
+}

@@ -495,3 +495,83 @@ TEST(TriggerSystem, ACollidersSlotTakenOverByAnotherKeepsPairsApart) {
   EXPECT_EQ(world->Triggers().ContactCount(), 2u);
   EXPECT_TRUE(block.probe.exits.empty());
 }
+
+// Bounds and the moving flag are cached per collider and refreshed only when something changed:
+// every kind of change must still reach the next step.
+TEST(TriggerSystem, CachedBoundsFollowEveryPoseAndParentChange) {
+  TestSupport::HeadlessWorld world;
+  const float step = 0.05f;  // at least one physics step
+  GameObject& hand = world->CreateGameObject("Hand");
+  hand.AddComponent<MovingBody>();
+  Body rod = MakeBox(*world, "Rod", {0, 0, 0}, {4.0f, 0.2f, 0.2f});
+  rod.object.GetTransform().SetParent(&hand.GetTransform(), false);
+  Body sign = MakeBox(*world, "Sign", {0, 0, 10});
+  world.RunFor(step);
+  ASSERT_TRUE(sign.probe.enters.empty());
+
+  // The parent moves twice before the step, nobody reads the rod's pose in between.
+  hand.GetTransform().SetPosition({0, 0, 5});
+  hand.GetTransform().SetPosition({0, 0, 10});
+  world.RunFor(step);
+  EXPECT_EQ(sign.probe.enters, Names{"Rod"});
+
+  // Short of the sign the rod, lying across the track, misses it; turned along the track it
+  // reaches it (the cached extent must be recomputed when only the rotation changes).
+  hand.GetTransform().SetPosition({0, 0, 8.5f});
+  world.RunFor(step);
+  EXPECT_EQ(sign.probe.exits, Names{"Rod"});
+  rod.object.GetTransform().SetLocalRotation(Turn(90.0f, {0, 1, 0}));
+  world.RunFor(step);
+  EXPECT_EQ(sign.probe.enters, (Names{"Rod", "Rod"}));
+  // The same for a turn of the parent, with the rod's own pose untouched.
+  rod.object.GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  world.RunFor(step);
+  EXPECT_EQ(sign.probe.exits, (Names{"Rod", "Rod"}));
+  hand.GetTransform().SetRotation(Turn(90.0f, {0, 1, 0}));
+  world.RunFor(step);
+  EXPECT_EQ(sign.probe.enters, (Names{"Rod", "Rod", "Rod"}));
+
+  // A static collider two levels below an object that is put under the hand becomes moving and
+  // meets a static post; put back on the ground it is static again and the contact ends.
+  GameObject& holder = world->CreateGameObject("Holder");
+  GameObject& cup = world->CreateGameObject("Cup", &holder.GetTransform());
+  cup.GetTransform().SetPosition({5, 0, -10});
+  Body crate = MakeBox(*world, "Crate", {5, 0, -10});
+  crate.object.GetTransform().SetParent(&cup.GetTransform(), true);
+  Body post = MakeBox(*world, "Post", {5, 0, -10});
+  world.RunFor(step);
+  EXPECT_TRUE(post.probe.enters.empty()) << "two static colliders never meet";
+  holder.GetTransform().SetParent(&hand.GetTransform(), true);
+  world.RunFor(step);
+  EXPECT_EQ(post.probe.enters, Names{"Crate"});
+  holder.GetTransform().SetParent(nullptr, true);
+  world.RunFor(step);
+  EXPECT_EQ(post.probe.exits, Names{"Crate"});
+}
+
+// New colliders join the sweep behind the ones already in it (bullets leave the muzzle behind
+// those in flight) while others leave it; the sweep must stay in order for every pair to be found.
+TEST(TriggerSystem, CollidersJoiningBehindAndLeavingStillMeetTheirTargets) {
+  TestSupport::HeadlessWorld world;
+  constexpr int TARGETS = 24;
+  std::vector<Body> targets;
+  for (int k = 0; k < TARGETS; ++k)
+    targets.push_back(MakeBox(*world, "T" + std::to_string(k), {0, 0, 3.0f * k}));
+  std::vector<Body> bullets;
+  for (int round = 0; round < TARGETS / 3; ++round) {
+    // Three new ones, each behind everything already in the sweep, in descending order.
+    for (int n = 0; n < 3; ++n) {
+      const int k = TARGETS - 1 - (round * 3 + n);
+      bullets.push_back(
+          MakeBox(*world, "B" + std::to_string(k), {0, 0, 3.0f * k}, glm::vec3(0.5f), true));
+    }
+    // And one from the middle of those in flight leaves.
+    if (round >= 2) bullets[bullets.size() - 5].object.SetActive(false);
+    world.RunFor(0.05);
+  }
+  for (const Body& bullet : bullets) {
+    if (!bullet.object.ActiveSelf()) continue;
+    const std::string k = bullet.object.Name().substr(1);
+    EXPECT_EQ(bullet.probe.enters, Names{"T" + k}) << bullet.object.Name();
+  }
+}

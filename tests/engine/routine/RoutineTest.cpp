@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -138,4 +139,66 @@ TEST(Routine, DestroyingTheObjectStopsItsRoutines) {
   f.world.RunFrames(1);
   EXPECT_FALSE(h.IsRunning());
   f.world.RunFrames(3);
+}
+
+namespace {
+
+// Records the frame of every resume, whatever the routine awaited before the next frame.
+class FrameLog : public Engine::Component {
+ public:
+  std::vector<std::string> log;
+  bool startInUpdate = false;
+
+  void Note(const char* what) {
+    log.push_back(std::string(what) + "@" + std::to_string(Engine::Time::frameCount()));
+  }
+  Engine::Routine Ticks(const char* name, int count) {
+    for (int i = 0; i < count; ++i) {
+      co_await Engine::NextFrame{};
+      Note(name);
+    }
+  }
+  Engine::Routine Mixed() {
+    co_await Engine::EndOfFrame{};
+    Note("end");
+    co_await Engine::NextFrame{};
+    Note("next");
+    co_await Engine::Seconds{0.0f};
+    Note("zero");
+    co_await Engine::NextFrame{};
+    Note("last");
+  }
+  Engine::Routine NoSuspend(const bool* flag) {
+    co_await Engine::Until{[flag] { return *flag; }};
+    Note("done");
+  }
+  void Update() override {
+    if (!startInUpdate) return;
+    startInUpdate = false;
+    StartCoroutine(Ticks("update", 2));
+  }
+};
+
+}  // namespace
+
+// The scheduler records a next-frame wait before every resume; whichever await follows (or none,
+// when the routine ends) must still say what happens next.
+TEST(Routine, NextFrameResumesOnceAFrameAfterAnyAwaitAndEndsWhenDone) {
+  TestSupport::HeadlessWorld world;
+  auto& host = world->CreateGameObject("host").AddComponent<FrameLog>();
+  world.RunFrames(1);  // frame 1
+  const Engine::RoutineHandle ticks = host.StartCoroutine(host.Ticks("tick", 3));
+  const Engine::RoutineHandle mixed = host.StartCoroutine(host.Mixed());
+  const bool yes = true;
+  const Engine::RoutineHandle immediate = host.StartCoroutine(host.NoSuspend(&yes));
+  EXPECT_FALSE(immediate.IsRunning());
+  EXPECT_EQ(host.log, (std::vector<std::string>{"done@1"}));
+  host.log.clear();
+  host.startInUpdate = true;
+  world.RunFrames(4);  // frames 2 to 5
+  EXPECT_EQ(host.log, (std::vector<std::string>{"tick@2", "end@2", "tick@3", "next@3", "update@3",
+                                                "tick@4", "zero@4", "update@4", "last@5"}));
+  EXPECT_FALSE(ticks.IsRunning());
+  EXPECT_FALSE(mixed.IsRunning());
+  EXPECT_EQ(world->Routines().RunningCount(), 0u);
 }
