@@ -19,11 +19,7 @@ namespace {
 
 using Engine::PrefsStore;
 
-std::uintmax_t WalSize(const std::string& path) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path + "-wal", ec);
-  return ec ? 0 : size;
-}
+using TestSupport::WalSize;
 
 // What the file alone says, read by SQLite directly: its journal mode, version and tables.
 std::string Describe(const std::string& path) {

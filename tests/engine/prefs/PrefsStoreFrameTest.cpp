@@ -15,17 +15,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PrefsStore.h"
 #include "tests/support/FaultyVfs.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
 using Engine::PrefsStore;
 
-std::uintmax_t WalSize(const std::string& path) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path + "-wal", ec);
-  return ec ? 0 : size;
-}
+using TestSupport::WalSize;
 
 // Runs `step` in every Update, inside the frame.
 class FrameProbe : public Engine::Component {

@@ -15,17 +15,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
 using Engine::PrefsStore;
 
-std::uintmax_t WalSize(const std::string& path) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path + "-wal", ec);
-  return ec ? 0 : size;
-}
+using TestSupport::WalSize;
 
 const std::vector<int>& OddInts() {
   static const std::vector<int> values = {0, -1, 1, std::numeric_limits<int>::min(),
