@@ -328,22 +328,25 @@ std::vector<std::string> BalanceReport::OutOfBounds(const std::vector<Row>& rows
     const int from = LevelDocument::FIRST_BALANCED_LEVEL + stretch * STRETCH;
     return fmt::format("levels {}-{}", from, from + STRETCH - 1);
   };
-  for (auto it = std::next(seconds.begin()); it != seconds.end(); ++it) {
-    const double now = Mean(it->second);
-    const double before = Mean(std::prev(it)->second);
-    if (now <= before)
-      out.push_back(fmt::format("{} last {:.1f} s on average, not more than {} ({:.1f} s)",
-                                stretchName(it->first), now, stretchName(std::prev(it)->first),
-                                before));
-  }
-  for (auto it = std::next(wall.begin()); it != wall.end(); ++it) {
-    const double now = Mean(it->second);
-    const double before = Mean(std::prev(it)->second);
-    if (now <= before)
-      out.push_back(fmt::format("{} reach wall line {:.1f} on average, not more than {} ({:.1f})",
-                                stretchName(it->first), now, stretchName(std::prev(it)->first),
-                                before));
-  }
+  // Names each stretch whose mean is not above the one before it; `what` words the fault.
+  const auto rising = [&](const std::map<int, std::vector<double>>& means, auto what) {
+    for (auto it = std::next(means.begin()); it != means.end(); ++it) {
+      const double now = Mean(it->second);
+      const double before = Mean(std::prev(it)->second);
+      if (now <= before)
+        out.push_back(what(stretchName(it->first), now, stretchName(std::prev(it)->first), before));
+    }
+  };
+  rising(seconds,
+         [](const std::string& stretch, double now, const std::string& previous, double before) {
+           return fmt::format("{} last {:.1f} s on average, not more than {} ({:.1f} s)", stretch,
+                              now, previous, before);
+         });
+  rising(wall,
+         [](const std::string& stretch, double now, const std::string& previous, double before) {
+           return fmt::format("{} reach wall line {:.1f} on average, not more than {} ({:.1f})",
+                              stretch, now, previous, before);
+         });
 
   // Skill: only over the whole balanced stretch.
   const int wanted = CONFIG::AMOUNT_LEVEL - LevelDocument::FIRST_BALANCED_LEVEL + 1;
